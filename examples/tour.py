@@ -1,0 +1,31 @@
+"""A short tour of pynumerra: a few textbook quantities, worked out."""
+
+import pynumerra
+from pynumerra import equity, forwards, options, rates
+
+print(pynumerra.__doc__)
+print()
+
+print("Equity")
+print("  market cap of 40 shares at 2.5:           ", equity.market_cap(40, 2.5))
+print("  simple return from 100 to 110:            ", equity.return_simple(110, 100))
+print("  Gordon growth value, D1=2, r=10%, g=5%:   ", equity.ddm_gordon_growth(2.0, 0.1, 0.05))
+print("  two dividends of 1 and a price of 10, 10%:", equity.ddm_multi_period([1, 1], 10, 0.1))
+print("  Value Line geometric index, [2, 8]/[1, 1]:", equity.index_value_line_geo(100, [2, 8], [1, 1]))
+try:
+    equity.ddm_gordon_growth(2.0, 0.1, 0.1)
+except ValueError as error:
+    print("  Gordon growth with g = r raises ValueError:", error)
+
+print("Options")
+print("  call payoff, ST=110, K=100:               ", options.payoff_call(110, 100))
+print("  binomial payoffs, Su=120, Sd=80, K=100:   ", options.payoff_binomial_call(120, 80, 100))
+print("  risk-neutral price, S0=100, 120/80, r=0:  ",
+      options.price_risk_neutral_one_period(100, 120, 80, 20, 0, 0.0))
+print("  parity with S=K=100, r=5%, C=P=0:         ",
+      options.check_put_call_parity(C=0.0, P=0.0, S=100, K=100, r=0.05, tau=1.0))
+
+print("Forwards and rates")
+print("  forward price, S=100, r=5%, 1 year:       ", forwards.forward_price_no_div(100, 0.05, 1))
+print("  100 at 5% monthly for 2 years:            ", rates.compound_discrete(100, 0.05, 12, 2))
+print("  5% compounded twice a year, continuous:   ", rates.nominal_to_continuous(0.05, 2))

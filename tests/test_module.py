@@ -1,0 +1,245 @@
+"""The module as Python sees it: names, docstrings, signatures, conversions and errors."""
+
+import importlib
+import math
+import sys
+
+import pytest
+
+import pynumerra
+
+NAN = math.nan
+
+SUBMODULE_DOCS = {
+    "equity": "Equity analysis functions",
+    "options": "Options pricing and analysis functions",
+    "forwards": "Forward contract pricing functions",
+    "rates": "Interest rate and discounting functions",
+}
+
+# Every function of every submodule in registration order: keywords (with defaults) and
+# the one-line docstring.
+API = {
+    "equity": [
+        ("market_cap", "shares_outstanding price",
+         "Calculate the market capitalization of a company"),
+        ("ownership_fraction", "shares_owned shares_outstanding",
+         "Calculate the ownership fraction for a given number of shares"),
+        ("return_simple", "Pt Pt_prev",
+         "How much did this stock gain/lose relative to its previous price?"),
+        ("index_price_weighted", "prices D", "Calculate price-weighted index value"),
+        ("index_cap_weighted", "prev_index caps_now caps_prev J=0.0",
+         "Calculate capitalization-weighted index value"),
+        ("index_value_line_geo", "prev_index prices_now prices_prev",
+         "Calculate Value Line geometric index"),
+        ("index_value_line_arith", "prev_index prices_now prices_prev",
+         "Calculate Value Line arithmetic index"),
+        ("profit_simple", "S0 ST r tau", "Calculate simple profit from holding a stock position"),
+        ("profit_with_costs", "S0 ST r tau D_tau C0",
+         "Calculate profit from holding a stock position with transaction costs and dividends"),
+        ("ddm_single_period", "D1 S1 r", "Single-period dividend discount model"),
+        ("ddm_multi_period", "dividends ST r",
+         "Multi-period dividend discount model with terminal value"),
+        ("ddm_infinite", "dividends r", "Infinite-period dividend discount model (perpetuity)"),
+        ("cost_of_equity", "D1 S1 S0", "Calculate cost of equity using dividend growth model"),
+        ("ddm_gordon_growth", "D1 r g", "Gordon growth model for dividend discount valuation"),
+    ],
+    "options": [
+        ("payoff_call", "ST K", "Calculate the payoff of a European call option at expiration"),
+        ("payoff_put", "ST K", "Calculate the payoff of a European put option at expiration"),
+        ("payoff_asian_call", "average_price K",
+         "Calculate the payoff of an Asian call option at expiration"),
+        ("payoff_binomial_call", "Su Sd K",
+         "Calculate call option payoffs in up and down states for binomial model"),
+        ("hedge_ratio_binomial", "Cu Cd Su Sd",
+         "Calculate hedge ratio (delta) for binomial option model"),
+        ("loan_binomial", "Cu Cd Su Sd r",
+         "Calculate loan amount needed for binomial replication strategy"),
+        ("price_binomial_one_period", "S0 Delta B_hat r tau=1.0",
+         "Price option using one-period binomial replication"),
+        ("price_risk_neutral_one_period", "S0 Su Sd Cu Cd r tau=1.0",
+         "Price option using risk-neutral valuation in one-period binomial model"),
+        ("check_put_call_parity", "C P S K r tau D=0.0 q=nan tol=1e-08",
+         "Check if put-call parity relationship holds within tolerance"),
+        ("profit_call", "ST K premium r tau",
+         "Calculate profit/loss from holding a call option to expiration"),
+    ],
+    "forwards": [
+        ("forward_price_no_div", "S r tau",
+         "Calculate forward price for an asset with no dividends"),
+        ("forward_price_with_div", "S D r tau",
+         "Calculate forward price for an asset with known discrete dividend"),
+        ("forward_price_cont_yield", "S r q tau",
+         "Calculate forward price for an asset with continuous dividend yield"),
+    ],
+    "rates": [
+        ("compound_discrete", "p0 r m years",
+         "Calculate compound interest with discrete compounding"),
+        ("compound_continuous", "p0 r t", "Calculate compound interest with continuous compounding"),
+        ("roll_forward_cont", "P_t r tau",
+         "Roll a value forward in time using continuous compounding"),
+        ("roll_back_cont", "P_t r tau",
+         "Discount a value back in time using continuous compounding"),
+        ("nominal_to_continuous", "R m",
+         "Convert nominal (discrete) interest rate to continuous compounding rate"),
+        ("continuous_to_nominal", "r m",
+         "Convert continuous compounding rate to nominal (discrete) interest rate"),
+    ],
+}
+
+FUNCTIONS = [(sub, *row) for sub, rows in API.items() for row in rows]
+
+
+def shown_parameters(signature):
+    """'f(a: T, b: T = 1.0) -> R' gives ['a', 'b=1.0']."""
+    inside = signature[signature.index("(") + 1 : signature.rindex(") -> ")]
+    shown = []
+    for parameter in inside.split(", "):
+        name, annotation = parameter.split(": ", 1)
+        default = annotation.partition(" = ")[2]
+        shown.append(f"{name}={default}" if default else name)
+    return shown
+
+
+def test_module_docstring_and_submodules_in_order():
+    assert pynumerra.__doc__ == "Numerra - A bilingual quantitative finance toolkit"
+    submodules = [k for k, v in vars(pynumerra).items() if type(v) is type(pynumerra)]
+    assert submodules == list(SUBMODULE_DOCS)
+
+
+@pytest.mark.parametrize("name, doc", SUBMODULE_DOCS.items())
+def test_submodule_is_importable_by_full_name(name, doc):
+    submodule = getattr(pynumerra, name)
+    assert submodule.__doc__ == doc
+    assert submodule.__name__ == f"pynumerra.{name}"
+    assert sys.modules[f"pynumerra.{name}"] is submodule
+    assert importlib.import_module(f"pynumerra.{name}") is submodule
+
+
+def test_from_import_of_a_submodule_function():
+    from pynumerra.rates import compound_discrete
+
+    assert compound_discrete is pynumerra.rates.compound_discrete
+
+
+@pytest.mark.parametrize("submodule", API)
+def test_submodule_holds_exactly_its_functions_in_registration_order(submodule):
+    module = getattr(pynumerra, submodule)
+    registered = [k for k in vars(module) if not k.startswith("__")]
+    assert registered == [name for name, _, _ in API[submodule]]
+
+
+@pytest.mark.parametrize("submodule, name, keywords, doc", FUNCTIONS)
+def test_signature_line_then_docstring(submodule, name, keywords, doc):
+    function = getattr(getattr(pynumerra, submodule), name)
+    signature, blank, text, end = function.__doc__.split("\n")
+    assert (blank, text, end) == ("", doc, "")
+    assert signature.startswith(f"{name}(")
+    assert shown_parameters(signature) == keywords.split()
+
+
+def test_annotations_of_the_signature_line():
+    doc = pynumerra.rates.compound_discrete.__doc__
+    assert "m: typing.SupportsInt" in doc and "years: typing.SupportsFloat" in doc
+    assert doc.split("\n")[0].endswith(") -> float")
+    doc = pynumerra.equity.ddm_infinite.__doc__
+    assert "dividends: collections.abc.Sequence[typing.SupportsFloat" in doc
+    assert pynumerra.options.payoff_binomial_call.__doc__.split("\n")[0].endswith(
+        "-> tuple[float, float]"
+    )
+    assert pynumerra.options.check_put_call_parity.__doc__.split("\n")[0].endswith("-> bool")
+
+
+# --- conversions -------------------------------------------------------------------------
+
+class Floatable:
+    def __float__(self):
+        return 2.0
+
+
+@pytest.mark.parametrize("value", [2, 2.0, Floatable()])
+def test_real_parameter_accepts_numbers(value):
+    assert pynumerra.equity.market_cap(value, 3.0) == 6.0
+    assert pynumerra.equity.market_cap(True, 3.0) == 3.0
+
+
+@pytest.mark.parametrize("value", ["2", b"2", None, 2j, object(), [2.0]])
+def test_real_parameter_refuses_non_numbers(value):
+    with pytest.raises(TypeError, match="market_cap"):
+        pynumerra.equity.market_cap(value, 3.0)
+
+
+@pytest.mark.parametrize("m", [12, True, -(2**31), 2**31 - 1])
+def test_integer_count_accepts_int_in_range(m):
+    result = pynumerra.rates.compound_discrete(100.0, 0.0, m, 1.0)
+    assert result == 100.0
+
+
+@pytest.mark.parametrize("m", [12.0, 2**31, -(2**31) - 1, "12", None])
+def test_integer_count_refuses_float_and_out_of_range(m):
+    with pytest.raises(TypeError):
+        pynumerra.rates.compound_discrete(100.0, 0.05, m, 2.0)
+
+
+@pytest.mark.parametrize(
+    "make",
+    [list, tuple, lambda xs: (x for x in xs), lambda xs: dict.fromkeys(xs).keys(),
+     lambda xs: map(float, xs), set],
+    ids=["list", "tuple", "generator", "dict-keys", "map", "set"],
+)
+def test_list_parameter_accepts_iterables(make):
+    assert pynumerra.equity.index_price_weighted(make([10, 20, 30]), 3) == 20.0
+    assert pynumerra.equity.ddm_infinite(make([]), 0.1) == 0.0
+
+
+@pytest.mark.parametrize("value", ["123", b"123", 5, None, [1.0, None], [1.0, "2"], [[1.0]]])
+def test_list_parameter_refuses_non_sequences_and_bad_elements(value):
+    with pytest.raises(TypeError, match="index_price_weighted"):
+        pynumerra.equity.index_price_weighted(value, 3.0)
+
+
+def test_pair_result_is_a_tuple_of_floats():
+    result = pynumerra.options.payoff_binomial_call(120, 80, 100)
+    assert type(result) is tuple
+    assert result == (20.0, 0.0) and all(type(x) is float for x in result)
+
+
+# --- calls that do not match -------------------------------------------------------------
+
+@pytest.mark.parametrize(
+    "args, kwargs",
+    [((1.0,), {}), ((1.0, 2.0, 3.0), {}), ((1.0,), {"prize": 2.0}),
+     ((1.0, 2.0), {"price": 2.0}), ((), {"shares_outstanding": 1.0})],
+    ids=["too-few", "too-many", "misspelt-keyword", "keyword-repeats-positional", "missing"],
+)
+def test_call_that_does_not_match_raises_type_error(args, kwargs):
+    with pytest.raises(TypeError, match=r"market_cap\(\): incompatible function arguments"):
+        pynumerra.equity.market_cap(*args, **kwargs)
+
+
+def test_keywords_in_any_order_equal_positional_call():
+    parity = pynumerra.options.check_put_call_parity
+    positional = parity(10.0, 5.0, 100.0, 100.0, 0.05, 1.0, 0.0, 0.03, 1e-6)
+    keywords = dict(tol=1e-6, q=0.03, D=0.0, tau=1.0, r=0.05, K=100.0, S=100.0, P=5.0, C=10.0)
+    assert parity(**keywords) is positional
+    rates = pynumerra.rates
+    assert rates.compound_discrete(years=2.5, m=4, r=0.03, p0=7.0) == rates.compound_discrete(
+        7.0, 0.03, 4, 2.5
+    )
+
+
+def test_nan_and_infinity_pass_through_the_binding():
+    assert math.isnan(pynumerra.equity.market_cap(NAN, 1.0))
+    assert pynumerra.equity.market_cap(math.inf, 2.0) == math.inf
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [(lambda: pynumerra.equity.ownership_fraction(1.0, 0.0), "shares_outstanding must be > 0"),
+     (lambda: pynumerra.equity.ddm_gordon_growth(2.0, 0.1, 0.1), "g must be less than r")],
+)
+def test_rejected_input_raises_value_error_with_the_exact_message(call, message):
+    with pytest.raises(ValueError) as raised:
+        call()
+    assert type(raised.value) is ValueError
+    assert str(raised.value) == message
