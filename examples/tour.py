@@ -1,5 +1,7 @@
 """A short tour of pynumerra: a few textbook quantities, worked out."""
 
+import math
+
 import pynumerra
 from pynumerra import equity, forwards, options, rates
 
@@ -22,8 +24,9 @@ print("  call payoff, ST=110, K=100:               ", options.payoff_call(110, 1
 print("  binomial payoffs, Su=120, Sd=80, K=100:   ", options.payoff_binomial_call(120, 80, 100))
 print("  risk-neutral price, S0=100, 120/80, r=0:  ",
       options.price_risk_neutral_one_period(100, 120, 80, 20, 0, 0.0))
-print("  parity with S=K=100, r=5%, C=P=0:         ",
-      options.check_put_call_parity(C=0.0, P=0.0, S=100, K=100, r=0.05, tau=1.0))
+put = 10.0 + 100 * math.exp(-0.05) - 100
+print("  parity of C=10 and P=%.6f, S=K=100, r=5%%:" % put,
+      options.check_put_call_parity(C=10.0, P=put, S=100, K=100, r=0.05, tau=1.0))
 
 print("Forwards and rates")
 print("  forward price, S=100, r=5%, 1 year:       ", forwards.forward_price_no_div(100, 0.05, 1))
