@@ -13,7 +13,9 @@ print("  market cap of 40 shares at 2.5:           ", equity.market_cap(40, 2.5)
 print("  simple return from 100 to 110:            ", equity.return_simple(110, 100))
 print("  Gordon growth value, D1=2, r=10%, g=5%:   ", equity.ddm_gordon_growth(2.0, 0.1, 0.05))
 print("  two dividends of 1 and a price of 10, 10%:", equity.ddm_multi_period([1, 1], 10, 0.1))
-print("  Value Line geometric index, [2, 8]/[1, 1]:", equity.index_value_line_geo(100, [2, 8], [1, 1]))
+print(
+    "  Value Line geometric index, [2, 8]/[1, 1]:", equity.index_value_line_geo(100, [2, 8], [1, 1])
+)
 try:
     equity.ddm_gordon_growth(2.0, 0.1, 0.1)
 except ValueError as error:
@@ -22,11 +24,15 @@ except ValueError as error:
 print("Options")
 print("  call payoff, ST=110, K=100:               ", options.payoff_call(110, 100))
 print("  binomial payoffs, Su=120, Sd=80, K=100:   ", options.payoff_binomial_call(120, 80, 100))
-print("  risk-neutral price, S0=100, 120/80, r=0:  ",
-      options.price_risk_neutral_one_period(100, 120, 80, 20, 0, 0.0))
+print(
+    "  risk-neutral price, S0=100, 120/80, r=0:  ",
+    options.price_risk_neutral_one_period(100, 120, 80, 20, 0, 0.0),
+)
 put = 10.0 + 100 * math.exp(-0.05) - 100
-print("  parity of C=10 and P=%.6f, S=K=100, r=5%%:" % put,
-      options.check_put_call_parity(C=10.0, P=put, S=100, K=100, r=0.05, tau=1.0))
+print(
+    f"  parity of C=10 and P={put:.6f}, S=K=100, r=5%:",
+    options.check_put_call_parity(C=10.0, P=put, S=100, K=100, r=0.05, tau=1.0),
+)
 
 print("Forwards and rates")
 print("  forward price, S=100, r=5%, 1 year:       ", forwards.forward_price_no_div(100, 0.05, 1))

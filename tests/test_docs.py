@@ -14,6 +14,10 @@ def test_readme_examples():
 
 
 def test_tour_runs():
-    out = subprocess.run([sys.executable, str(ROOT / "examples" / "tour.py")],
-                         capture_output=True, text=True, check=True).stdout
+    out = subprocess.run(
+        [sys.executable, str(ROOT / "examples" / "tour.py")],
+        capture_output=True,
+        text=True,
+        check=True,
+    ).stdout
     assert "0.10000000000000009" in out and "g must be less than r" in out

@@ -3,9 +3,10 @@
 import math
 
 import pytest
-from floats import same_double
 
 from pynumerra import equity
+
+from support import same_double
 
 INF, NAN = math.inf, math.nan
 

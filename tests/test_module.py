@@ -8,6 +8,8 @@ import pytest
 
 import pynumerra
 
+from support import parameters
+
 NAN = math.nan
 
 SUBMODULE_DOCS = {
@@ -21,25 +23,49 @@ SUBMODULE_DOCS = {
 # the one-line docstring.
 API = {
     "equity": [
-        ("market_cap", "shares_outstanding price",
-         "Calculate the market capitalization of a company"),
-        ("ownership_fraction", "shares_owned shares_outstanding",
-         "Calculate the ownership fraction for a given number of shares"),
-        ("return_simple", "Pt Pt_prev",
-         "How much did this stock gain/lose relative to its previous price?"),
+        (
+            "market_cap",
+            "shares_outstanding price",
+            "Calculate the market capitalization of a company",
+        ),
+        (
+            "ownership_fraction",
+            "shares_owned shares_outstanding",
+            "Calculate the ownership fraction for a given number of shares",
+        ),
+        (
+            "return_simple",
+            "Pt Pt_prev",
+            "How much did this stock gain/lose relative to its previous price?",
+        ),
         ("index_price_weighted", "prices D", "Calculate price-weighted index value"),
-        ("index_cap_weighted", "prev_index caps_now caps_prev J=0.0",
-         "Calculate capitalization-weighted index value"),
-        ("index_value_line_geo", "prev_index prices_now prices_prev",
-         "Calculate Value Line geometric index"),
-        ("index_value_line_arith", "prev_index prices_now prices_prev",
-         "Calculate Value Line arithmetic index"),
+        (
+            "index_cap_weighted",
+            "prev_index caps_now caps_prev J=0.0",
+            "Calculate capitalization-weighted index value",
+        ),
+        (
+            "index_value_line_geo",
+            "prev_index prices_now prices_prev",
+            "Calculate Value Line geometric index",
+        ),
+        (
+            "index_value_line_arith",
+            "prev_index prices_now prices_prev",
+            "Calculate Value Line arithmetic index",
+        ),
         ("profit_simple", "S0 ST r tau", "Calculate simple profit from holding a stock position"),
-        ("profit_with_costs", "S0 ST r tau D_tau C0",
-         "Calculate profit from holding a stock position with transaction costs and dividends"),
+        (
+            "profit_with_costs",
+            "S0 ST r tau D_tau C0",
+            "Calculate profit from holding a stock position with transaction costs and dividends",
+        ),
         ("ddm_single_period", "D1 S1 r", "Single-period dividend discount model"),
-        ("ddm_multi_period", "dividends ST r",
-         "Multi-period dividend discount model with terminal value"),
+        (
+            "ddm_multi_period",
+            "dividends ST r",
+            "Multi-period dividend discount model with terminal value",
+        ),
         ("ddm_infinite", "dividends r", "Infinite-period dividend discount model (perpetuity)"),
         ("cost_of_equity", "D1 S1 S0", "Calculate cost of equity using dividend growth model"),
         ("ddm_gordon_growth", "D1 r g", "Gordon growth model for dividend discount valuation"),
@@ -47,58 +73,99 @@ API = {
     "options": [
         ("payoff_call", "ST K", "Calculate the payoff of a European call option at expiration"),
         ("payoff_put", "ST K", "Calculate the payoff of a European put option at expiration"),
-        ("payoff_asian_call", "average_price K",
-         "Calculate the payoff of an Asian call option at expiration"),
-        ("payoff_binomial_call", "Su Sd K",
-         "Calculate call option payoffs in up and down states for binomial model"),
-        ("hedge_ratio_binomial", "Cu Cd Su Sd",
-         "Calculate hedge ratio (delta) for binomial option model"),
-        ("loan_binomial", "Cu Cd Su Sd r",
-         "Calculate loan amount needed for binomial replication strategy"),
-        ("price_binomial_one_period", "S0 Delta B_hat r tau=1.0",
-         "Price option using one-period binomial replication"),
-        ("price_risk_neutral_one_period", "S0 Su Sd Cu Cd r tau=1.0",
-         "Price option using risk-neutral valuation in one-period binomial model"),
-        ("check_put_call_parity", "C P S K r tau D=0.0 q=nan tol=1e-08",
-         "Check if put-call parity relationship holds within tolerance"),
-        ("profit_call", "ST K premium r tau",
-         "Calculate profit/loss from holding a call option to expiration"),
+        (
+            "payoff_asian_call",
+            "average_price K",
+            "Calculate the payoff of an Asian call option at expiration",
+        ),
+        (
+            "payoff_binomial_call",
+            "Su Sd K",
+            "Calculate call option payoffs in up and down states for binomial model",
+        ),
+        (
+            "hedge_ratio_binomial",
+            "Cu Cd Su Sd",
+            "Calculate hedge ratio (delta) for binomial option model",
+        ),
+        (
+            "loan_binomial",
+            "Cu Cd Su Sd r",
+            "Calculate loan amount needed for binomial replication strategy",
+        ),
+        (
+            "price_binomial_one_period",
+            "S0 Delta B_hat r tau=1.0",
+            "Price option using one-period binomial replication",
+        ),
+        (
+            "price_risk_neutral_one_period",
+            "S0 Su Sd Cu Cd r tau=1.0",
+            "Price option using risk-neutral valuation in one-period binomial model",
+        ),
+        (
+            "check_put_call_parity",
+            "C P S K r tau D=0.0 q=nan tol=1e-08",
+            "Check if put-call parity relationship holds within tolerance",
+        ),
+        (
+            "profit_call",
+            "ST K premium r tau",
+            "Calculate profit/loss from holding a call option to expiration",
+        ),
     ],
     "forwards": [
-        ("forward_price_no_div", "S r tau",
-         "Calculate forward price for an asset with no dividends"),
-        ("forward_price_with_div", "S D r tau",
-         "Calculate forward price for an asset with known discrete dividend"),
-        ("forward_price_cont_yield", "S r q tau",
-         "Calculate forward price for an asset with continuous dividend yield"),
+        (
+            "forward_price_no_div",
+            "S r tau",
+            "Calculate forward price for an asset with no dividends",
+        ),
+        (
+            "forward_price_with_div",
+            "S D r tau",
+            "Calculate forward price for an asset with known discrete dividend",
+        ),
+        (
+            "forward_price_cont_yield",
+            "S r q tau",
+            "Calculate forward price for an asset with continuous dividend yield",
+        ),
     ],
     "rates": [
-        ("compound_discrete", "p0 r m years",
-         "Calculate compound interest with discrete compounding"),
-        ("compound_continuous", "p0 r t", "Calculate compound interest with continuous compounding"),
-        ("roll_forward_cont", "P_t r tau",
-         "Roll a value forward in time using continuous compounding"),
-        ("roll_back_cont", "P_t r tau",
-         "Discount a value back in time using continuous compounding"),
-        ("nominal_to_continuous", "R m",
-         "Convert nominal (discrete) interest rate to continuous compounding rate"),
-        ("continuous_to_nominal", "r m",
-         "Convert continuous compounding rate to nominal (discrete) interest rate"),
+        (
+            "compound_discrete",
+            "p0 r m years",
+            "Calculate compound interest with discrete compounding",
+        ),
+        (
+            "compound_continuous",
+            "p0 r t",
+            "Calculate compound interest with continuous compounding",
+        ),
+        (
+            "roll_forward_cont",
+            "P_t r tau",
+            "Roll a value forward in time using continuous compounding",
+        ),
+        (
+            "roll_back_cont",
+            "P_t r tau",
+            "Discount a value back in time using continuous compounding",
+        ),
+        (
+            "nominal_to_continuous",
+            "R m",
+            "Convert nominal (discrete) interest rate to continuous compounding rate",
+        ),
+        (
+            "continuous_to_nominal",
+            "r m",
+            "Convert continuous compounding rate to nominal (discrete) interest rate",
+        ),
     ],
 }
 
 FUNCTIONS = [(sub, *row) for sub, rows in API.items() for row in rows]
-
-
-def shown_parameters(signature):
-    """'f(a: T, b: T = 1.0) -> R' gives ['a', 'b=1.0']."""
-    inside = signature[signature.index("(") + 1 : signature.rindex(") -> ")]
-    shown = []
-    for parameter in inside.split(", "):
-        name, annotation = parameter.split(": ", 1)
-        default = annotation.partition(" = ")[2]
-        shown.append(f"{name}={default}" if default else name)
-    return shown
 
 
 def test_module_docstring_and_submodules_in_order():
@@ -135,7 +202,8 @@ def test_signature_line_then_docstring(submodule, name, keywords, doc):
     signature, blank, text, end = function.__doc__.split("\n")
     assert (blank, text, end) == ("", doc, "")
     assert signature.startswith(f"{name}(")
-    assert shown_parameters(signature) == keywords.split()
+    shown = [f"{n}={d}" if d else n for n, _, d in parameters(function)]
+    assert shown == keywords.split()
 
 
 def test_annotations_of_the_signature_line():
@@ -151,6 +219,7 @@ def test_annotations_of_the_signature_line():
 
 
 # --- conversions -------------------------------------------------------------------------
+
 
 class Floatable:
     def __float__(self):
@@ -183,8 +252,14 @@ def test_integer_count_refuses_float_and_out_of_range(m):
 
 @pytest.mark.parametrize(
     "make",
-    [list, tuple, lambda xs: (x for x in xs), lambda xs: dict.fromkeys(xs).keys(),
-     lambda xs: map(float, xs), set],
+    [
+        list,
+        tuple,
+        lambda xs: (x for x in xs),
+        lambda xs: dict.fromkeys(xs).keys(),
+        lambda xs: map(float, xs),
+        set,
+    ],
     ids=["list", "tuple", "generator", "dict-keys", "map", "set"],
 )
 def test_list_parameter_accepts_iterables(make):
@@ -206,10 +281,16 @@ def test_pair_result_is_a_tuple_of_floats():
 
 # --- calls that do not match -------------------------------------------------------------
 
+
 @pytest.mark.parametrize(
     "args, kwargs",
-    [((1.0,), {}), ((1.0, 2.0, 3.0), {}), ((1.0,), {"prize": 2.0}),
-     ((1.0, 2.0), {"price": 2.0}), ((), {"shares_outstanding": 1.0})],
+    [
+        ((1.0,), {}),
+        ((1.0, 2.0, 3.0), {}),
+        ((1.0,), {"prize": 2.0}),
+        ((1.0, 2.0), {"price": 2.0}),
+        ((), {"shares_outstanding": 1.0}),
+    ],
     ids=["too-few", "too-many", "misspelt-keyword", "keyword-repeats-positional", "missing"],
 )
 def test_call_that_does_not_match_raises_type_error(args, kwargs):
@@ -235,8 +316,10 @@ def test_nan_and_infinity_pass_through_the_binding():
 
 @pytest.mark.parametrize(
     "call, message",
-    [(lambda: pynumerra.equity.ownership_fraction(1.0, 0.0), "shares_outstanding must be > 0"),
-     (lambda: pynumerra.equity.ddm_gordon_growth(2.0, 0.1, 0.1), "g must be less than r")],
+    [
+        (lambda: pynumerra.equity.ownership_fraction(1.0, 0.0), "shares_outstanding must be > 0"),
+        (lambda: pynumerra.equity.ddm_gordon_growth(2.0, 0.1, 0.1), "g must be less than r"),
+    ],
 )
 def test_rejected_input_raises_value_error_with_the_exact_message(call, message):
     with pytest.raises(ValueError) as raised:

@@ -3,9 +3,10 @@
 import math
 
 import pytest
-from floats import same_double
 
 from pynumerra import options
+
+from support import same_double
 
 INF, NAN = math.inf, math.nan
 
@@ -35,7 +36,11 @@ INF, NAN = math.inf, math.nan
         (options.loan_binomial, (10, 0, 110, 90, 0.05), 45.0 / 1.05),
         (options.loan_binomial, (10, 0, 100, 100, 0.05), INF),
         (options.price_binomial_one_period, (100, 0.5, 45.0, 0.0), 5.0),
-        (options.price_binomial_one_period, (100, 0.5, 10.0, 0.10, 2.0), 50 - math.pow(1.1, 2) * 10),
+        (
+            options.price_binomial_one_period,
+            (100, 0.5, 10.0, 0.10, 2.0),
+            50 - math.pow(1.1, 2) * 10,
+        ),
         (options.price_binomial_one_period, (100, 0.5, 10.0, NAN, 0.0), 40.0),
         (options.price_risk_neutral_one_period, (100, 120, 80, 20, 0, 0.0), 10.0),
         (options.price_risk_neutral_one_period, (0.0, 120, 80, 20, 0, 0.05), NAN),
@@ -51,8 +56,13 @@ def test_worked_examples(function, args, expected):
 
 @pytest.mark.parametrize(
     "args, expected",
-    [((120, 80, 100), (20.0, 0.0)), ((120, 110, 100), (20.0, 10.0)),
-     ((90, 80, 100), (0.0, 0.0)), ((120, NAN, 100), (20.0, 0.0)), ((NAN, 110, NAN), (0.0, 0.0))],
+    [
+        ((120, 80, 100), (20.0, 0.0)),
+        ((120, 110, 100), (20.0, 10.0)),
+        ((90, 80, 100), (0.0, 0.0)),
+        ((120, NAN, 100), (20.0, 0.0)),
+        ((NAN, 110, NAN), (0.0, 0.0)),
+    ],
 )
 def test_binomial_payoffs_are_decided_separately(args, expected):
     up, down = options.payoff_binomial_call(*args)
@@ -61,15 +71,20 @@ def test_binomial_payoffs_are_decided_separately(args, expected):
 
 def test_payoff_is_positive_zero_never_negative_zero():
     # (x - y)+ never forms x - y when it would be zero or negative: no -0.0 slips through.
-    for result in (options.payoff_call(-0.0, 0.0), options.payoff_put(0.0, -0.0),
-                   options.payoff_call(-5.0, -5.0)):
+    for result in (
+        options.payoff_call(-0.0, 0.0),
+        options.payoff_put(0.0, -0.0),
+        options.payoff_call(-5.0, -5.0),
+    ):
         assert same_double(result, 0.0)
 
 
 def test_replication_price_multiplies_b_hat_by_the_growth_factor():
     S0, delta, b_hat, r, tau = 101.3, 0.37, 12.9, 0.061, 1.7
     growth = math.pow(r + 1.0, tau)
-    assert options.price_binomial_one_period(S0, delta, b_hat, r, tau) == delta * S0 - growth * b_hat
+    assert (
+        options.price_binomial_one_period(S0, delta, b_hat, r, tau) == delta * S0 - growth * b_hat
+    )
     assert options.price_binomial_one_period(S0, delta, b_hat, r) == delta * S0 - (r + 1.0) * b_hat
 
 

@@ -3,9 +3,10 @@
 import math
 
 import pytest
-from floats import same_double
 
 from pynumerra import forwards, rates
+
+from support import same_double
 
 INF, NAN = math.inf, math.nan
 
@@ -38,7 +39,11 @@ INF, NAN = math.inf, math.nan
         (rates.compound_continuous, (0, 1000, 1), NAN),  # inf * 0
         (forwards.forward_price_with_div, (100, 100, 0.05, 1), 0.0),
         (forwards.forward_price_cont_yield, (100, 0.3, 0.3, 2), 100.0),
-        (forwards.forward_price_cont_yield, (100, 0.07, 0.03, 2), math.exp((0.07 - 0.03) * 2) * 100),
+        (
+            forwards.forward_price_cont_yield,
+            (100, 0.07, 0.03, 2),
+            math.exp((0.07 - 0.03) * 2) * 100,
+        ),
     ],
 )
 def test_worked_examples(function, args, expected):
@@ -59,7 +64,9 @@ def test_conversions_are_not_log1p_or_expm1():
     assert rates.continuous_to_nominal(x, 1) == math.exp(x) - 1.0 != math.expm1(x)
 
 
-@pytest.mark.parametrize("p0, r, t", [(100, 0.05, 2), (-3.7, -0.2, 11.5), (1e300, 0.9, 1000), (5, NAN, 1)])
+@pytest.mark.parametrize(
+    "p0, r, t", [(100, 0.05, 2), (-3.7, -0.2, 11.5), (1e300, 0.9, 1000), (5, NAN, 1)]
+)
 def test_three_names_for_one_expression(p0, r, t):
     expected = rates.compound_continuous(p0, r, t)
     assert same_double(rates.roll_forward_cont(p0, r, t), expected)
@@ -67,8 +74,15 @@ def test_three_names_for_one_expression(p0, r, t):
     assert same_double(forwards.forward_price_with_div(p0, 0.0, r, t), expected)
 
 
-@pytest.mark.parametrize("function", [rates.compound_continuous, rates.roll_forward_cont,
-                                      forwards.forward_price_no_div, rates.roll_back_cont])
+@pytest.mark.parametrize(
+    "function",
+    [
+        rates.compound_continuous,
+        rates.roll_forward_cont,
+        forwards.forward_price_no_div,
+        rates.roll_back_cont,
+    ],
+)
 def test_zero_rate_or_zero_time_returns_the_value(function):
     assert function(123.25, 0.0, 7.0) == 123.25
     assert function(123.25, 0.07, 0.0) == 123.25

@@ -1,0 +1,48 @@
+"""Helpers shared by the tests: bit-level comparison of doubles and the registered API."""
+
+import math
+
+import pynumerra
+
+SUBMODULES = ("equity", "options", "forwards", "rates")
+
+
+def same_double(actual: float, expected: float) -> bool:
+    """True when both are NaN, or equal with the same sign (so 0.0 and -0.0 differ)."""
+    if math.isnan(expected):
+        return isinstance(actual, float) and math.isnan(actual)
+    return (
+        isinstance(actual, float)
+        and actual == expected
+        and math.copysign(1.0, actual) == math.copysign(1.0, expected)
+    )
+
+
+def all_functions():
+    """Every registered function, submodule by submodule, in registration order."""
+    return [
+        getattr(getattr(pynumerra, sub), name)
+        for sub in SUBMODULES
+        for name in vars(getattr(pynumerra, sub))
+        if not name.startswith("__")
+    ]
+
+
+def _signature_line(function):
+    return function.__doc__.split("\n")[0]
+
+
+def parameters(function):
+    """[(name, annotation, default or '')] read off the signature line of the docstring."""
+    line = _signature_line(function)
+    inside = line[line.index("(") + 1 : line.rindex(") -> ")]
+    result = []
+    for parameter in inside.split(", "):
+        name, annotation = parameter.split(": ", 1)
+        annotation, _, default = annotation.partition(" = ")
+        result.append((name, annotation, default))
+    return result
+
+
+def result_annotation(function):
+    return _signature_line(function).rsplit(" -> ", 1)[1]

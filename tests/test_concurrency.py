@@ -1,0 +1,68 @@
+"""Calls from many threads and from worker processes give the results of a plain loop."""
+
+import concurrent.futures
+import multiprocessing
+import pickle
+import random
+
+import pytest
+
+from support import all_functions, parameters
+
+FUNCTIONS = all_functions()
+LIST_PARAMETERS = {"dividends", "prices", "caps_now", "caps_prev", "prices_now", "prices_prev"}
+
+
+def valid_arguments(function, rng):
+    args = []
+    for name, _, _ in parameters(function):
+        if name in LIST_PARAMETERS:
+            args.append([rng.uniform(1, 100) for _ in range(8)])
+        elif name == "m":
+            args.append(rng.randrange(1, 13))
+        elif name == "shares_outstanding":
+            args.append(rng.uniform(1, 1e6))
+        else:
+            args.append(
+                rng.uniform(-0.2, 0.5) if name in ("r", "g", "q") else rng.uniform(0.5, 200)
+            )
+    if function.__name__ == "ddm_gordon_growth":
+        args[2] = args[1] - 0.01
+    return tuple(args)
+
+
+def calls(seed, count=200):
+    rng = random.Random(seed)
+    return [(f, valid_arguments(f, rng)) for f in FUNCTIONS for _ in range(count // 20)]
+
+
+def run_all(batch):
+    return [function(*args) for function, args in batch]
+
+
+def test_threads_give_the_results_of_a_plain_loop():
+    batches = [calls(seed) for seed in range(16)]
+    expected = [run_all(batch) for batch in batches]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        for _ in range(5):
+            assert list(pool.map(run_all, batches)) == expected
+
+
+@pytest.mark.parametrize("function", FUNCTIONS, ids=lambda f: f.__name__)
+def test_every_function_pickles_by_name(function):
+    assert pickle.loads(pickle.dumps(function)) is function
+
+
+def test_worker_processes_give_the_results_of_a_plain_loop():
+    batch = calls("processes", count=400)
+    functions = [f for f, _ in batch]
+    arguments = [args for _, args in batch]
+    expected = [f(*a) for f, a in batch]
+    context = multiprocessing.get_context("spawn")
+    with concurrent.futures.ProcessPoolExecutor(max_workers=2, mp_context=context) as pool:
+        results = list(pool.map(apply, functions, arguments, chunksize=50))
+    assert results == expected
+
+
+def apply(function, args):
+    return function(*args)

@@ -1,0 +1,186 @@
+"""Hostile arguments at the binding layer: every call ends in a result of the declared type,
+TypeError or ValueError, and the interpreter is sound afterwards."""
+
+import gc
+import math
+import random
+import sys
+
+import pytest
+
+import pynumerra
+
+from support import all_functions, parameters, result_annotation
+
+
+class RaisingFloat:
+    def __float__(self):
+        raise RuntimeError("__float__ failed")
+
+
+class NonFloatFloat:
+    def __float__(self):
+        return "not a float"
+
+
+class RaisingIndex:
+    def __index__(self):
+        raise OverflowError("__index__ failed")
+
+
+class IteratorFault(Exception):
+    """Raised by a caller's own generator half-way through."""
+
+
+def failing_generator():
+    yield 1.0
+    yield 2.0
+    raise IteratorFault("half-way")
+
+
+HOSTILE = [
+    None,
+    "1.5",
+    "",
+    b"1",
+    bytearray(b"1"),
+    1 + 2j,
+    10**400,
+    -(10**400),
+    2**31,
+    -(2**31) - 1,
+    2**63,
+    -1,
+    0,
+    True,
+    False,
+    math.nan,
+    -math.inf,
+    math.inf,
+    -0.0,
+    5e-324,
+    1.7976931348623157e308,
+    [],
+    [1.0, None],
+    [[1.0]],
+    [1.0, "x"],
+    [1 + 2j],
+    (1.0, 2.0),
+    {1.0, 2.0},
+    {},
+    {"a": 1.0},
+    object(),
+    RaisingFloat(),
+    NonFloatFloat(),
+    RaisingIndex(),
+    [RaisingFloat()],
+    range(3),
+    [1e308] * 4,
+    memoryview(b"ab"),
+    type,
+    print,
+]
+FUNCTIONS = all_functions()
+
+
+def good_value(annotation, rng):
+    if annotation.startswith("collections.abc.Sequence"):
+        return [rng.uniform(-100, 100) for _ in range(rng.randrange(6))]
+    if annotation.startswith("typing.SupportsInt"):
+        return rng.randrange(-24, 25)
+    return rng.choice([rng.uniform(-2, 2), rng.uniform(-1e3, 1e3), 0.0, 1, math.nan])
+
+
+def hostile_value(rng):
+    if rng.random() < 0.05:
+        return failing_generator()
+    return rng.choice(HOSTILE)
+
+
+def random_call(function, rng):
+    params = parameters(function)
+    values = [
+        hostile_value(rng) if rng.random() < 0.3 else good_value(a, rng) for _, a, _ in params
+    ]
+    names = [name for name, _, _ in params]
+    shape = rng.random()
+    if shape < 0.08:
+        values.append(1.0)  # one too many
+    elif shape < 0.16 and values:
+        values.pop(rng.randrange(len(values)))  # one left out
+    if shape > 0.7:  # some or all by keyword, in shuffled order
+        split = rng.randrange(len(values) + 1)
+        kwargs = dict(zip(names[split:], values[split:]))
+        if rng.random() < 0.2:
+            kwargs["no_such_keyword"] = 1.0
+        items = list(kwargs.items())
+        rng.shuffle(items)
+        return values[:split], dict(items)
+    return values, {}
+
+
+def check_result(function, result):
+    declared = result_annotation(function)
+    if declared == "float":
+        assert type(result) is float
+    elif declared == "bool":
+        assert type(result) is bool
+    else:
+        assert type(result) is tuple and len(result) == 2
+        assert all(type(x) is float for x in result)
+
+
+CALLS_PER_FUNCTION = 10_000
+
+
+@pytest.mark.parametrize("function", FUNCTIONS, ids=lambda f: f.__name__)
+def test_hostile_calls_end_in_a_result_type_error_or_value_error(function):
+    rng = random.Random(f"fuzz {function.__name__}")
+    refcounts = [sys.getrefcount(value) for value in HOSTILE]
+    outcomes = {"result": 0, "TypeError": 0, "ValueError": 0, "iterator's own error": 0}
+    for _ in range(CALLS_PER_FUNCTION):
+        args, kwargs = random_call(function, rng)
+        try:
+            result = function(*args, **kwargs)
+        except TypeError:
+            outcomes["TypeError"] += 1
+        except ValueError:
+            outcomes["ValueError"] += 1
+        except IteratorFault:
+            # The caller's own generator failed while being read: its exception comes
+            # through unchanged, as from any Python function that consumes an iterable.
+            outcomes["iterator's own error"] += 1
+        else:
+            check_result(function, result)
+            outcomes["result"] += 1
+        del args, kwargs
+    gc.collect()
+    assert [sys.getrefcount(value) for value in HOSTILE] == refcounts
+    assert outcomes["result"] > 0 and outcomes["TypeError"] > 0
+
+
+@pytest.mark.parametrize(
+    "function, before, after",
+    [
+        (pynumerra.equity.index_price_weighted, (), (3.0,)),
+        (pynumerra.equity.index_cap_weighted, (100.0,), ([1.0],)),
+        (pynumerra.equity.index_value_line_arith, (100.0,), ([1.0] * 1_000_001,)),
+        (pynumerra.equity.ddm_multi_period, (), (100.0, 0.05)),
+        (pynumerra.equity.ddm_infinite, (), (0.05,)),
+    ],
+    ids=lambda x: getattr(x, "__name__", ""),
+)
+def test_a_million_floats(function, before, after):
+    values = [1.0] * 1_000_000
+    assert type(function(*before, values, *after)) is float
+    values.append(None)
+    with pytest.raises(TypeError):
+        function(*before, values, *after)
+
+
+def test_interpreter_is_sound_after_the_fuzz():
+    gc.collect()
+    assert pynumerra.equity.return_simple(110, 100) == 0.10000000000000009
+    assert pynumerra.options.payoff_binomial_call(120, 80, 100) == (20.0, 0.0)
+    with pytest.raises(ValueError, match="^g must be less than r$"):
+        pynumerra.equity.ddm_gordon_growth(2.0, 0.1, 0.1)
