@@ -2,6 +2,9 @@
 // its keyword names, defaults and one-line docstring. Calls go straight to the core; the
 // binding library converts the arguments and results and turns std::invalid_argument into
 // ValueError.
+//
+// The same tables fill pynumerra.vectorized, whose functions loop the same core functions
+// over NumPy arrays (see vectorized.hpp).
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -11,13 +14,19 @@
 #include "nr/forwards.hpp"
 #include "nr/options.hpp"
 #include "nr/rates.hpp"
+#include "vectorized.hpp"
 
 namespace py = pybind11;
+using numerra_python::VectorizedModule;
 using py::arg;
 
 namespace {
 
-void register_equity(py::module_& m) {
+// Each table registers its functions in order with Module::def(name, function, docstring,
+// keywords...): py::module_ for the scalar functions, VectorizedModule for their array forms.
+
+template <class Module>
+void register_equity(Module& m) {
     using namespace nr::equity;
     m.def("market_cap", &market_cap, "Calculate the market capitalization of a company",
           arg("shares_outstanding"), arg("price"));
@@ -56,7 +65,8 @@ void register_equity(py::module_& m) {
           "Gordon growth model for dividend discount valuation", arg("D1"), arg("r"), arg("g"));
 }
 
-void register_options(py::module_& m) {
+template <class Module>
+void register_options(Module& m) {
     using namespace nr::options;
     m.def("payoff_call", &payoff_call,
           "Calculate the payoff of a European call option at expiration", arg("ST"), arg("K"));
@@ -89,7 +99,8 @@ void register_options(py::module_& m) {
           arg("premium"), arg("r"), arg("tau"));
 }
 
-void register_forwards(py::module_& m) {
+template <class Module>
+void register_forwards(Module& m) {
     using namespace nr::forwards;
     m.def("forward_price_no_div", &forward_price_no_div,
           "Calculate forward price for an asset with no dividends", arg("S"), arg("r"),
@@ -102,7 +113,8 @@ void register_forwards(py::module_& m) {
           arg("r"), arg("q"), arg("tau"));
 }
 
-void register_rates(py::module_& m) {
+template <class Module>
+void register_rates(Module& m) {
     using namespace nr::rates;
     m.def("compound_discrete", &compound_discrete,
           "Calculate compound interest with discrete compounding", arg("p0"), arg("r"), arg("m"),
@@ -124,17 +136,33 @@ void register_rates(py::module_& m) {
           arg("m"));
 }
 
+constexpr const char* equity_doc = "Equity analysis functions";
+constexpr const char* options_doc = "Options pricing and analysis functions";
+constexpr const char* forwards_doc = "Forward contract pricing functions";
+constexpr const char* rates_doc = "Interest rate and discounting functions";
+
 }  // namespace
 
 PYBIND11_MODULE(pynumerra, m) {
     m.doc() = "Numerra - A bilingual quantitative finance toolkit";
 
-    auto equity = m.def_submodule("equity", "Equity analysis functions");
+    auto equity = m.def_submodule("equity", equity_doc);
     register_equity(equity);
-    auto options = m.def_submodule("options", "Options pricing and analysis functions");
+    auto options = m.def_submodule("options", options_doc);
     register_options(options);
-    auto forwards = m.def_submodule("forwards", "Forward contract pricing functions");
+    auto forwards = m.def_submodule("forwards", forwards_doc);
     register_forwards(forwards);
-    auto rates = m.def_submodule("rates", "Interest rate and discounting functions");
+    auto rates = m.def_submodule("rates", rates_doc);
     register_rates(rates);
+
+    auto vectorized = m.def_submodule(
+        "vectorized", "Element-wise forms of the scalar functions over NumPy arrays");
+    VectorizedModule vector_equity(vectorized.def_submodule("equity", equity_doc));
+    register_equity(vector_equity);
+    VectorizedModule vector_options(vectorized.def_submodule("options", options_doc));
+    register_options(vector_options);
+    VectorizedModule vector_forwards(vectorized.def_submodule("forwards", forwards_doc));
+    register_forwards(vector_forwards);
+    VectorizedModule vector_rates(vectorized.def_submodule("rates", rates_doc));
+    register_rates(vector_rates);
 }

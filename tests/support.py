@@ -32,12 +32,23 @@ def _signature_line(function):
     return function.__doc__.split("\n")[0]
 
 
+def _split_top_level(text):
+    """Split 'a: T[x, y], b: U' at the commas outside brackets."""
+    parts, depth, start = [], 0, 0
+    for i, char in enumerate(text):
+        depth += {"[": 1, "]": -1}.get(char, 0)
+        if char == "," and depth == 0:
+            parts.append(text[start:i])
+            start = i + 2
+    return parts + [text[start:]]
+
+
 def parameters(function):
     """[(name, annotation, default or '')] read off the signature line of the docstring."""
     line = _signature_line(function)
     inside = line[line.index("(") + 1 : line.rindex(") -> ")]
     result = []
-    for parameter in inside.split(", "):
+    for parameter in _split_top_level(inside):
         name, annotation = parameter.split(": ", 1)
         annotation, _, default = annotation.partition(" = ")
         result.append((name, annotation, default))

@@ -9,8 +9,11 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 
 def test_readme_examples():
-    failures, tried = doctest.testfile(str(ROOT / "README.md"), module_relative=False)
-    assert tried > 0 and failures == 0
+    # A closing code fence right after an example would read as part of its output.
+    text = (ROOT / "README.md").read_text().replace("\n```", "\n\n```")
+    test = doctest.DocTestParser().get_doctest(text, {}, "README.md", "README.md", 0)
+    result = doctest.DocTestRunner().run(test)
+    assert result.attempted > 0 and result.failed == 0
 
 
 def test_tour_runs():

@@ -16,9 +16,10 @@ rm -rf "$venv"
 # libstdc++ with it so that ASan finds the __cxa_throw it wraps.
 # Leak detection is off because CPython keeps its own objects alive at exit; leaks are
 # measured by tests/test_leaks.py instead. A small quarantine keeps resident memory flat
-# enough for that test.
+# enough for that test. --capture=sys leaves file descriptor 2 alone, so that a report
+# written as the process dies reaches the terminal.
 cxx=${CXX:-c++}
 LD_PRELOAD="$($cxx -print-file-name=libasan.so) $($cxx -print-file-name=libstdc++.so)" \
 ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$venv/bin/python" -m pytest -p no:cacheprovider "$@"
+  "$venv/bin/python" -m pytest -p no:cacheprovider --capture=sys "$@"

@@ -1,0 +1,66 @@
+// The cheapest ways to reach a C++ function from Python, to measure pynumerra's calls against:
+// hand-written C-API functions (positional only) and minimal pybind11 functions with the same
+// signatures as market_cap and check_put_call_parity.
+#include <pybind11/pybind11.h>
+
+#include <cmath>
+#include <limits>
+
+namespace py = pybind11;
+
+namespace {
+
+double product(double a, double b) { return a * b; }
+
+bool nine(double C, double P, double S, double K, double r, double tau, double D, double q,
+          double tol) {
+    return tol > std::fabs((P + S) - (C + D + K * r * tau * q));
+}
+
+PyObject* capi_product(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+    if (nargs != 2) {
+        PyErr_SetString(PyExc_TypeError, "capi_product takes 2 arguments");
+        return nullptr;
+    }
+    const double a = PyFloat_AsDouble(args[0]);
+    const double b = PyFloat_AsDouble(args[1]);
+    if ((a == -1.0 || b == -1.0) && PyErr_Occurred()) {
+        return nullptr;
+    }
+    return PyFloat_FromDouble(product(a, b));
+}
+
+PyObject* capi_nine(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+    if (nargs != 9) {
+        PyErr_SetString(PyExc_TypeError, "capi_nine takes 9 arguments");
+        return nullptr;
+    }
+    double x[9];
+    for (int i = 0; i < 9; ++i) {
+        x[i] = PyFloat_AsDouble(args[i]);
+        if (x[i] == -1.0 && PyErr_Occurred()) {
+            return nullptr;
+        }
+    }
+    return PyBool_FromLong(nine(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8]));
+}
+
+PyMethodDef capi_methods[] = {
+    {"capi_product", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(capi_product)),
+     METH_FASTCALL, nullptr},
+    {"capi_nine", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(capi_nine)),
+     METH_FASTCALL, nullptr},
+    {nullptr, nullptr, 0, nullptr}};
+
+}  // namespace
+
+PYBIND11_MODULE(numerra_bench_floor, m) {
+    using py::arg;
+    m.def("pybind11_product", &product, arg("shares_outstanding"), arg("price"));
+    m.def("pybind11_nine", &nine, arg("C"), arg("P"), arg("S"), arg("K"), arg("r"), arg("tau"),
+          arg("D") = 0.0, arg("q") = std::numeric_limits<double>::quiet_NaN(),
+          arg("tol") = 1e-08);
+    if (PyModule_AddFunctions(m.ptr(), capi_methods) != 0) {
+        throw py::error_already_set();
+    }
+}

@@ -1,0 +1,249 @@
+"""Benchmark: every call path of pynumerra against what a user would write instead.
+
+Prints Markdown tables of medians (nanoseconds per call or per element) and ratios, all
+measured side by side in one run. `--smoke` runs every measurement once on tiny inputs, to
+check that the benchmark works, not for timing.
+
+    python bench/run.py [--smoke]
+"""
+
+import argparse
+import math
+import os
+import platform
+import statistics
+import timeit
+
+import numerra_bench_floor as floor
+import numpy as np
+import numpy_financial as npf
+
+import pynumerra
+from pynumerra import equity, options, rates
+from pynumerra.vectorized import equity as v_equity
+from pynumerra.vectorized import forwards as v_forwards
+from pynumerra.vectorized import options as v_options
+from pynumerra.vectorized import rates as v_rates
+
+SMOKE = False
+
+
+def seconds(stmt, namespace, budget=0.2, repeats=7):
+    """Median seconds for one execution of stmt, over repeats of about budget / repeats each."""
+    timer = timeit.Timer(stmt, globals=namespace)
+    if SMOKE:
+        return timer.timeit(number=1)
+    number, elapsed = 1, timer.timeit(number=1)
+    while elapsed * number < budget / repeats and number < 10**8:
+        number *= 10 if elapsed * number * 10 < budget / repeats else 2
+    return statistics.median(timer.repeat(repeat=repeats, number=number)) / number
+
+
+def ns(value):
+    return f"{value * 1e9:,.1f}"
+
+
+def ratio(a, b):
+    return f"{a / b:.2f}x"
+
+
+# --- plain Python versions of the same formulas -------------------------------------------
+
+
+def py_market_cap(shares_outstanding, price):
+    return shares_outstanding * price
+
+
+def py_parity(C, P, S, K, r, tau, D=0.0, q=math.nan, tol=1e-08):
+    if q != q:
+        left, right = P + S, (C + D) + K * math.exp(-r * tau)
+    else:
+        left, right = P + S * math.exp(-q * tau), C + K * math.exp(-r * tau)
+    return tol > abs(left - right)
+
+
+def py_price_weighted(prices, D):
+    total = 0.0
+    for price in prices:
+        total = total + price
+    return total / D
+
+
+def py_ddm_infinite(dividends, r):
+    base, total = r + 1.0, 0.0
+    for t, dividend in enumerate(dividends, start=1):
+        total = total + dividend / math.pow(base, t)
+    return total
+
+
+def py_value_line_geo(prev_index, prices_now, prices_prev):
+    product = 1.0
+    for now, prev in zip(prices_now, prices_prev):
+        product = product * (now / prev)
+    return math.pow(product, 1.0 / len(prices_now)) * prev_index
+
+
+# --- sections -----------------------------------------------------------------------------
+
+
+def scalar_calls():
+    print("## Scalar calls (ns per call)\n")
+    print(
+        "| call | pynumerra | plain Python | minimal pybind11 | C-API floor "
+        "| pynumerra / pybind11 | pynumerra / C-API |"
+    )
+    print("|---|---|---|---|---|---|---|")
+    ns_ = dict(
+        f=equity.market_cap, py=py_market_cap, pb=floor.pybind11_product, c=floor.capi_product,
+        parity=options.check_put_call_parity, py_parity=py_parity, pb9=floor.pybind11_nine,
+        c9=floor.capi_nine,
+    )  # fmt: skip
+    rows = [
+        ("market_cap, by position", "f(40.0, 2.5)", "py(40.0, 2.5)", "pb(40.0, 2.5)",
+         "c(40.0, 2.5)"),
+        ("market_cap, by keyword", "f(shares_outstanding=40.0, price=2.5)",
+         "py(shares_outstanding=40.0, price=2.5)", "pb(shares_outstanding=40.0, price=2.5)",
+         None),
+        ("check_put_call_parity, defaults", "parity(10.0, 5.0, 100.0, 100.0, 0.05, 1.0)",
+         "py_parity(10.0, 5.0, 100.0, 100.0, 0.05, 1.0)",
+         "pb9(10.0, 5.0, 100.0, 100.0, 0.05, 1.0)",
+         "c9(10.0, 5.0, 100.0, 100.0, 0.05, 1.0, 0.0, 0.03, 1e-8)"),
+        ("check_put_call_parity, nine keywords",
+         "parity(C=10.0, P=5.0, S=100.0, K=100.0, r=0.05, tau=1.0, D=0.0, q=0.03, tol=1e-8)",
+         "py_parity(C=10.0, P=5.0, S=100.0, K=100.0, r=0.05, tau=1.0, D=0.0, q=0.03, tol=1e-8)",
+         "pb9(C=10.0, P=5.0, S=100.0, K=100.0, r=0.05, tau=1.0, D=0.0, q=0.03, tol=1e-8)",
+         None),
+    ]  # fmt: skip
+    for label, ours, python, pybind, capi in rows:
+        t_ours, t_py, t_pb = (seconds(s, ns_) for s in (ours, python, pybind))
+        t_c = seconds(capi, ns_) if capi else None
+        print(
+            f"| {label} | {ns(t_ours)} | {ns(t_py)} | {ns(t_pb)} | "
+            f"{ns(t_c) if t_c else 'n/a'} | {ratio(t_ours, t_pb)} | "
+            f"{ratio(t_ours, t_c) if t_c else 'n/a'} |"
+        )
+    print()
+
+
+def list_functions():
+    print("## List functions (ns per element)\n")
+    print("| function | elements | pynumerra | plain Python | Python / pynumerra |")
+    print("|---|---|---|---|---|")
+    for n in (10, 100) if SMOKE else (10, 1_000, 100_000):
+        prices = [100.0 + i / 7 for i in range(n)]
+        previous = [99.0 + i / 9 for i in range(n)]
+        ns_ = dict(
+            prices=prices, previous=previous, pw=equity.index_price_weighted,
+            py_pw=py_price_weighted, ddm=equity.ddm_infinite, py_ddm=py_ddm_infinite,
+            geo=equity.index_value_line_geo, py_geo=py_value_line_geo,
+        )  # fmt: skip
+        for name, ours, python in [
+            ("index_price_weighted", "pw(prices, 3.0)", "py_pw(prices, 3.0)"),
+            ("ddm_infinite", "ddm(prices, 0.0001)", "py_ddm(prices, 0.0001)"),
+            ("index_value_line_geo", "geo(100.0, prices, previous)",
+             "py_geo(100.0, prices, previous)"),
+        ]:  # fmt: skip
+            t_ours, t_py = seconds(ours, ns_) / n, seconds(python, ns_) / n
+            print(f"| {name} | {n:,} | {ns(t_ours)} | {ns(t_py)} | {ratio(t_py, t_ours)} |")
+    print()
+
+
+def array_inputs(n, rng):
+    return dict(
+        S0=rng.uniform(50, 150, n), Su=rng.uniform(150, 200, n), Sd=rng.uniform(20, 50, n),
+        Cu=rng.uniform(50, 100, n), Cd=rng.uniform(0, 5, n), r=rng.uniform(-0.02, 0.1, n),
+        q=rng.uniform(0, 0.05, n), tau=rng.uniform(0.1, 5, n), C=rng.uniform(0, 20, n),
+        P=rng.uniform(0, 20, n), K=rng.uniform(50, 150, n), m=rng.integers(1, 13, n),
+        years=rng.uniform(0.5, 30, n), shares=rng.uniform(1e3, 1e9, n),
+    )  # fmt: skip
+
+
+def numpy_price_risk_neutral(S0, Su, Sd, Cu, Cd, r, tau):
+    d, u, g = Sd / S0, Su / S0, r * tau
+    p = (np.exp(g) - d) / (u - d)
+    return ((1.0 - p) * Cd + p * Cu) * np.exp(-g)
+
+
+def array_path():
+    n = 1_000 if SMOKE else 1_000_000
+    loop_n = min(n, 100_000)  # the Python loop is timed on a slice and counted per element
+    rng = np.random.default_rng(2026)
+    a = array_inputs(n, rng)
+    lists = {k: v[:loop_n].tolist() for k, v in a.items()}
+    ns_ = dict(a=a, l=lists, np=np, npf=npf, v_equity=v_equity, v_rates=v_rates,
+               v_forwards=v_forwards, v_options=v_options, equity=equity, rates=rates,
+               forwards=pynumerra.forwards, options=options, zip=zip,
+               numpy_price_risk_neutral=numpy_price_risk_neutral)  # fmt: skip
+    rows = [
+        ("market_cap", "v_equity.market_cap(a['shares'], a['S0'])",
+         "[equity.market_cap(x, y) for x, y in zip(l['shares'], l['S0'])]",
+         "a['shares'] * a['S0']"),
+        ("compound_discrete", "v_rates.compound_discrete(a['S0'], a['r'], a['m'], a['years'])",
+         "[rates.compound_discrete(p, r, m, y) for p, r, m, y in "
+         "zip(l['S0'], l['r'], l['m'], l['years'])]",
+         "np.power(1.0 + a['r'] / a['m'], a['m'] * a['years']) * a['S0']"),
+        ("forward_price_cont_yield",
+         "v_forwards.forward_price_cont_yield(a['S0'], a['r'], a['q'], a['tau'])",
+         "[forwards.forward_price_cont_yield(s, r, q, t) for s, r, q, t in "
+         "zip(l['S0'], l['r'], l['q'], l['tau'])]",
+         "np.exp((a['r'] - a['q']) * a['tau']) * a['S0']"),
+        ("price_risk_neutral_one_period",
+         "v_options.price_risk_neutral_one_period(a['S0'], a['Su'], a['Sd'], a['Cu'], a['Cd'], "
+         "a['r'], a['tau'])",
+         "[options.price_risk_neutral_one_period(*x) for x in zip(l['S0'], l['Su'], l['Sd'], "
+         "l['Cu'], l['Cd'], l['r'], l['tau'])]",
+         "numpy_price_risk_neutral(a['S0'], a['Su'], a['Sd'], a['Cu'], a['Cd'], a['r'], "
+         "a['tau'])"),
+        ("check_put_call_parity",
+         "v_options.check_put_call_parity(a['C'], a['P'], a['S0'], a['K'], a['r'], a['tau'])",
+         "[options.check_put_call_parity(*x) for x in zip(l['C'], l['P'], l['S0'], l['K'], "
+         "l['r'], l['tau'])]",
+         "1e-08 > np.abs((a['P'] + a['S0']) - ((a['C'] + 0.0) + a['K'] * np.exp(-a['r'] * "
+         "a['tau'])))"),
+    ]  # fmt: skip
+    print(f"## Array path ({n:,} elements; ns per element)\n")
+    print(
+        "| function | pynumerra.vectorized | loop of scalar calls | NumPy expression "
+        "| loop / vectorized | vectorized / NumPy | NumPy bit-identical |"
+    )
+    print("|---|---|---|---|---|---|---|")
+    for name, ours, loop, expression in rows:
+        t_ours = seconds(ours, ns_, budget=1.0, repeats=5) / n
+        t_loop = seconds(loop, ns_, budget=1.0, repeats=3) / loop_n
+        t_np = seconds(expression, ns_, budget=1.0, repeats=5) / n
+        ours_result, np_result = eval(ours, ns_), eval(expression, ns_)
+        same = np.array_equal(ours_result, np_result)
+        differing = "yes" if same else f"no ({np.count_nonzero(ours_result != np_result):,} differ)"
+        print(
+            f"| {name} | {ns(t_ours)} | {ns(t_loop)} | {ns(t_np)} | {ratio(t_loop, t_ours)} "
+            f"| {ratio(t_ours, t_np)} | {differing} |"
+        )
+    # numpy-financial's future value of a single deposit: fv(rate, nper, 0, -pv).
+    fv = "npf.fv(a['r'] / a['m'], a['m'] * a['years'], 0.0, -a['S0'])"
+    t_ours = seconds(rows[1][1], ns_, budget=1.0, repeats=5) / n
+    t_fv = seconds(fv, ns_, budget=1.0, repeats=5) / n
+    close = np.allclose(eval(rows[1][1], ns_), eval(fv, ns_), rtol=1e-12)
+    print(
+        f"\ncompound_discrete against numpy-financial `npf.fv` on the same arrays: "
+        f"{ns(t_ours)} ns against {ns(t_fv)} ns per element ({ratio(t_fv, t_ours)} faster); "
+        f"results agree to 1e-12: {close}.\n"
+    )
+
+
+def main():
+    global SMOKE
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--smoke", action="store_true", help="run once on tiny inputs")
+    SMOKE = parser.parse_args().smoke
+    print(f"# pynumerra benchmark{' (smoke run, not timings)' if SMOKE else ''}\n")
+    print(
+        f"Python {platform.python_version()}, NumPy {np.__version__}, "
+        f"{platform.machine()}, {os.cpu_count()} cores; medians of repeated runs.\n"
+    )
+    scalar_calls()
+    list_functions()
+    array_path()
+
+
+if __name__ == "__main__":
+    main()

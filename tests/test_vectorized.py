@@ -1,0 +1,208 @@
+"""pynumerra.vectorized: the scalar functions broadcast over NumPy arrays, bit for bit."""
+
+import math
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+import pynumerra
+
+from support import SUBMODULES, all_functions, parameters
+
+np = pytest.importorskip("numpy")
+
+LIST_FUNCTIONS = {
+    "index_price_weighted", "index_cap_weighted", "index_value_line_geo",
+    "index_value_line_arith", "ddm_multi_period", "ddm_infinite",
+}  # fmt: skip
+SCALAR_FUNCTIONS = [f for f in all_functions() if f.__name__ not in LIST_FUNCTIONS]
+SPECIAL = [0.0, -0.0, math.inf, -math.inf, math.nan, 5e-324, -5e-324, 1e308, -1e308, 1.0, -1.0]
+CHECKED = {  # argument positions whose values a check may reject, and a value it accepts
+    "ownership_fraction": (1, 2.0),
+    "return_simple": (1, 2.0),
+    "cost_of_equity": (2, 2.0),
+}
+
+
+def vectorized_twin(function):
+    submodule = function.__module__.split(".")[-1]
+    return getattr(getattr(pynumerra.vectorized, submodule), function.__name__)
+
+
+def random_column(name, rng, size):
+    if name == "m":
+        return rng.integers(-24, 25, size=size, dtype=np.int32)
+    values = rng.choice([rng.normal(0, 2), rng.normal(0, 300)], size=size) * rng.normal(size=size)
+    special = rng.random(size) < 0.3
+    values[special] = rng.choice(SPECIAL, size=special.sum())
+    return values
+
+
+def valid_columns(function, rng, size=400):
+    columns = [random_column(name, rng, size) for name, _, _ in parameters(function)]
+    if function.__name__ in CHECKED:
+        position, accepted = CHECKED[function.__name__]
+        column = columns[position]
+        column[(column <= 0) if function.__name__ == "ownership_fraction" else (column == 0)] = (
+            accepted
+        )
+    if function.__name__ == "ddm_gordon_growth":
+        D1, r, g = columns
+        g[g >= r] = r[g >= r] - 1.0
+        g[g >= r] = math.nan  # r = -inf or -1e308: no smaller g
+
+    return columns
+
+
+def bits(values):
+    """Compare float arrays bit for bit, every NaN counted as the same NaN."""
+    values = np.asarray(values, dtype=np.float64).copy()
+    values[np.isnan(values)] = np.nan
+    return values.view(np.uint64)
+
+
+def test_submodules_and_functions_mirror_the_scalar_module():
+    assert [k for k, v in vars(pynumerra).items() if type(v) is type(pynumerra)][-1] == (
+        "vectorized"
+    )
+    for sub in SUBMODULES:
+        scalar = getattr(pynumerra, sub)
+        array = getattr(pynumerra.vectorized, sub)
+        assert array.__name__ == f"pynumerra.vectorized.{sub}" and array.__doc__ == scalar.__doc__
+        expected = [n for n in vars(scalar) if not n.startswith("__") and n not in LIST_FUNCTIONS]
+        assert [n for n in vars(array) if not n.startswith("__")] == expected
+
+
+@pytest.mark.parametrize("function", SCALAR_FUNCTIONS, ids=lambda f: f.__name__)
+def test_keywords_defaults_and_docstring_match_the_scalar_twin(function):
+    twin = vectorized_twin(function)
+    assert [(n, d) for n, _, d in parameters(twin)] == [(n, d) for n, _, d in parameters(function)]
+    assert twin.__doc__.split("\n")[2] == function.__doc__.split("\n")[2]
+
+
+@pytest.mark.parametrize("function", SCALAR_FUNCTIONS, ids=lambda f: f.__name__)
+def test_every_element_is_the_scalar_result(function):
+    rng = np.random.default_rng(sum(map(ord, function.__name__)))
+    columns = valid_columns(function, rng)
+    result = vectorized_twin(function)(*columns)
+    rows = zip(*(column.tolist() for column in columns), strict=True)
+    expected = [function(*row) for row in rows]
+    if function.__name__ == "payoff_binomial_call":
+        up, down = result
+        assert up.dtype == down.dtype == np.float64
+        assert np.array_equal(bits(up), bits([e[0] for e in expected]))
+        assert np.array_equal(bits(down), bits([e[1] for e in expected]))
+    elif function.__name__ == "check_put_call_parity":
+        assert result.dtype == np.bool_ and result.tolist() == expected
+    else:
+        assert result.dtype == np.float64
+        assert np.array_equal(bits(result), bits(expected))
+
+
+def test_arguments_broadcast_by_numpy_rules():
+    v = pynumerra.vectorized.rates
+    p0 = np.array([[100.0], [250.0], [-3.0]])
+    r = np.array([0.01, 0.05, -0.2, math.nan])
+    result = v.compound_discrete(p0, r, np.array(12, dtype=np.int8), 2.5)
+    assert result.shape == (3, 4)
+    for (i, j), value in np.ndenumerate(result):
+        scalar = pynumerra.rates.compound_discrete(float(p0[i, 0]), float(r[j]), 12, 2.5)
+        assert bits(value) == bits(scalar)
+
+
+def test_strided_and_non_float64_input_give_the_same_elements():
+    v = pynumerra.vectorized.forwards.forward_price_cont_yield
+    S = np.linspace(50, 150, 40)
+    contiguous = v(S[::2].copy(), 0.05, np.float32(0.25), 2)
+    assert np.array_equal(bits(v(S[::2], 0.05, 0.25, 2)), bits(contiguous))
+    as_ints = v(np.arange(10), 0.05, 0.25, 2)
+    assert np.array_equal(bits(as_ints), bits(v(np.arange(10.0), 0.05, 0.25, 2)))
+
+
+def test_defaults_and_keywords():
+    v = pynumerra.vectorized.options.check_put_call_parity
+    C = np.array([1.0, 1.0])
+    assert v(C, 1.0, 2.0, 2.0, 0.0, 1.0).tolist() == [True, True]
+    assert v(tol=0.0, C=C, P=1.0, S=2.0, K=2.0, r=0.0, tau=1.0).tolist() == [False, False]
+
+
+def test_all_scalar_arguments_give_the_scalar_result():
+    assert pynumerra.vectorized.equity.return_simple(110, 100) == 0.10000000000000009
+
+
+@pytest.mark.parametrize(
+    "dtype", [np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np.uint32, np.uint64,
+              np.bool_],
+)  # fmt: skip
+def test_compounding_count_accepts_every_integer_dtype(dtype):
+    m = np.array([1, 0, 1], dtype=dtype)
+    result = pynumerra.vectorized.rates.compound_discrete(100.0, 0.05, m, 2.0)
+    expected = [pynumerra.rates.compound_discrete(100.0, 0.05, int(k), 2.0) for k in m]
+    assert result.tolist() == expected
+
+
+@pytest.mark.parametrize(
+    "m",
+    [12.0, [12, 2.5], np.array([12.0]), np.array([12], dtype=np.float32), np.array([1j]),
+     2**31, np.array([-(2**31) - 1]), np.array([2**64 - 1], dtype=np.uint64), 2**70, "12", None],
+    ids=repr,
+)  # fmt: skip
+def test_compounding_count_refuses_floats_and_out_of_range_values(m):
+    with pytest.raises(TypeError, match="m must hold integers within the signed 32-bit range"):
+        pynumerra.vectorized.rates.compound_discrete(100.0, 0.05, m, 2.0)
+
+
+def test_compounding_count_edge_of_range_is_accepted():
+    m = np.array([-(2**31), 2**31 - 1], dtype=np.int64)
+    result = pynumerra.vectorized.rates.compound_discrete(100.0, 0.0, m, 1.0)
+    assert result.tolist() == [100.0, 100.0]
+
+
+@pytest.mark.parametrize(
+    "function, args, message",
+    [("equity.ownership_fraction", ([1.0, 2.0], [4.0, 0.0]), "shares_outstanding must be > 0"),
+     ("equity.return_simple", ([1.0, 2.0], [-0.0, 3.0]), "Previous price must be nonzero"),
+     ("equity.cost_of_equity", (1.0, 2.0, [1.0, 0.0]), "S0 must be nonzero"),
+     ("equity.ddm_gordon_growth", (2.0, [0.1, 0.2], 0.15), "g must be less than r")],
+)  # fmt: skip
+def test_a_rejected_element_raises_the_scalar_message(function, args, message):
+    sub, name = function.split(".")
+    with pytest.raises(ValueError) as raised:
+        getattr(getattr(pynumerra.vectorized, sub), name)(*args)
+    assert str(raised.value) == message
+
+
+@pytest.mark.parametrize("value", ["abc", [1.0, "x"], {"a": 1}, object()])
+def test_unconvertible_arrays_raise_type_error(value):
+    with pytest.raises(TypeError):
+        pynumerra.vectorized.equity.market_cap(value, 1.0)
+
+
+def test_scalar_functions_work_without_numpy():
+    script = textwrap.dedent(
+        """
+        import sys
+
+        class NoNumpy:
+            def find_spec(self, name, path=None, target=None):
+                if name == "numpy" or name.startswith("numpy."):
+                    raise ModuleNotFoundError("No module named 'numpy'", name=name)
+
+        sys.meta_path.insert(0, NoNumpy())
+        import pynumerra
+        assert pynumerra.equity.return_simple(110, 100) == 0.10000000000000009
+        assert pynumerra.rates.compound_discrete(100, 0.05, 0, 7) == 100.0
+        assert pynumerra.options.payoff_binomial_call(120, 80, 100) == (20.0, 0.0)
+        assert pynumerra.equity.ddm_multi_period([1, 1], 10, 0.1) == 10.0
+        try:
+            pynumerra.vectorized.equity.market_cap([1.0], 2.0)
+        except ImportError:
+            print("vectorized needs numpy")
+        assert "numpy" not in sys.modules
+        """
+    )
+    out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert out.returncode == 0, out.stderr
+    assert out.stdout.strip() == "vectorized needs numpy"
