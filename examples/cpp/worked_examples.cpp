@@ -1,0 +1,39 @@
+// A few worked results from the numerra C++ library. Each line reads
+// "<submodule>.<function> <result as a hexadecimal float> <result in decimal>", so the
+// results can be compared bit for bit with the Python module.
+#include <cstdio>
+#include <stdexcept>
+
+#include "nr/equity.hpp"
+#include "nr/forwards.hpp"
+#include "nr/options.hpp"
+#include "nr/rates.hpp"
+
+namespace {
+
+void show(const char* name, double value) {
+    std::printf("%s %a %.17g\n", name, value, value);
+}
+
+}  // namespace
+
+int main() {
+    show("equity.return_simple", nr::equity::return_simple(110, 100));
+    show("equity.ddm_gordon_growth", nr::equity::ddm_gordon_growth(2.0, 0.1, 0.05));
+    show("equity.ddm_multi_period", nr::equity::ddm_multi_period({0.7, 1.3, 2.9}, 123.456, 0.0731));
+    show("equity.index_value_line_geo",
+         nr::equity::index_value_line_geo(123.4, {3.1, 7.7, 0.9}, {2.3, 5.9, 1.1}));
+    show("options.price_risk_neutral_one_period",
+         nr::options::price_risk_neutral_one_period(97.0, 121.3, 83.1, 24.3, 0.7, 0.043, 0.83));
+    show("options.profit_call", nr::options::profit_call(110, 100, 5, 0.05, 1.0));
+    show("forwards.forward_price_cont_yield",
+         nr::forwards::forward_price_cont_yield(100, 0.07, 0.03, 2));
+    show("rates.compound_discrete", nr::rates::compound_discrete(100, 0.05, 12, 2));
+    show("rates.nominal_to_continuous", nr::rates::nominal_to_continuous(0.05, 2));
+
+    try {
+        nr::equity::ddm_gordon_growth(2.0, 0.1, 0.1);
+    } catch (const std::invalid_argument& error) {
+        std::printf("rejected: %s\n", error.what());
+    }
+}

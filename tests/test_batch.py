@@ -1,0 +1,68 @@
+"""Large batches mapped over worker processes, by concurrent.futures and by Dask's
+distributed scheduler, give the results of a plain loop (the recipe of docs/batch.md)."""
+
+import concurrent.futures
+import multiprocessing
+import random
+
+import pytest
+
+from pynumerra import options, rates
+
+BATCH = 20_000
+
+
+@pytest.fixture(scope="module")
+def batch():
+    rng = random.Random(7)
+    return [
+        (rng.uniform(50, 150), rng.uniform(-0.02, 0.1), rng.randrange(1, 13), rng.uniform(0, 30))
+        for _ in range(BATCH)
+    ]
+
+
+def compound_rows(rows):
+    """One task: a chunk of rows through the scalar function."""
+    return [rates.compound_discrete(*row) for row in rows]
+
+
+def chunks(rows, size=2_000):
+    return [rows[i : i + size] for i in range(0, len(rows), size)]
+
+
+def test_process_pool(batch):
+    expected = [rates.compound_discrete(*row) for row in batch]
+    context = multiprocessing.get_context("spawn")
+    with concurrent.futures.ProcessPoolExecutor(max_workers=2, mp_context=context) as pool:
+        results = [x for chunk in pool.map(compound_rows, chunks(batch)) for x in chunk]
+    assert results == expected
+
+
+def test_dask_distributed_local_cluster(batch):
+    distributed = pytest.importorskip("distributed")
+    bag = pytest.importorskip("dask.bag")
+    np = pytest.importorskip("numpy")
+    dask_array = pytest.importorskip("dask.array")
+    from pynumerra.vectorized import options as vector_options
+
+    expected = [rates.compound_discrete(*row) for row in batch]
+    S = np.linspace(50.0, 150.0, BATCH)
+    K = S[::-1].copy()
+    with (
+        distributed.LocalCluster(
+            n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None
+        ) as cluster,
+        distributed.Client(cluster) as client,
+    ):
+        # Scalar functions over a bag of rows.
+        rows = bag.from_sequence(batch, npartitions=8)
+        assert rows.starmap(rates.compound_discrete).compute() == expected
+        # Array functions over the blocks of a Dask array.
+        result = dask_array.map_blocks(
+            vector_options.profit_call,
+            dask_array.from_array(S, chunks=5_000),
+            dask_array.from_array(K, chunks=5_000),
+            5.0, 0.05, 1.0, dtype=float,
+        ).compute()  # fmt: skip
+        assert client.scheduler_info()["workers"]
+    assert result.tolist() == [options.profit_call(s, k, 5.0, 0.05, 1.0) for s, k in zip(S, K)]

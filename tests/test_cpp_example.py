@@ -1,0 +1,78 @@
+"""The C++ library used from a C++ program gives the Python module's results bit for bit,
+through the installed CMake package and through add_subdirectory."""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+import pynumerra
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+# The calls that examples/cpp/worked_examples.cpp makes, with the same arguments.
+EXPECTED = {
+    "equity.return_simple": (110, 100),
+    "equity.ddm_gordon_growth": (2.0, 0.1, 0.05),
+    "equity.ddm_multi_period": ([0.7, 1.3, 2.9], 123.456, 0.0731),
+    "equity.index_value_line_geo": (123.4, [3.1, 7.7, 0.9], [2.3, 5.9, 1.1]),
+    "options.price_risk_neutral_one_period": (97.0, 121.3, 83.1, 24.3, 0.7, 0.043, 0.83),
+    "options.profit_call": (110, 100, 5, 0.05, 1.0),
+    "forwards.forward_price_cont_yield": (100, 0.07, 0.03, 2),
+    "rates.compound_discrete": (100, 0.05, 12, 2),
+    "rates.nominal_to_continuous": (0.05, 2),
+}
+CMAKE = shutil.which(
+    "cmake", path=os.pathsep.join([os.path.dirname(sys.executable), os.environ.get("PATH", "")])
+)
+pytestmark = pytest.mark.skipif(CMAKE is None, reason="needs cmake")
+
+
+def cmake(*args):
+    subprocess.run([CMAKE, *map(str, args)], check=True, capture_output=True, text=True)
+
+
+@pytest.fixture(scope="module")
+def installed_package(tmp_path_factory):
+    """The core built alone (no Python, no pybind11) and installed into a prefix."""
+    work = tmp_path_factory.mktemp("numerra")
+    cmake("-S", ROOT, "-B", work / "build", "-DNUMERRA_WERROR=ON")
+    cmake("--build", work / "build", "--parallel", "2")
+    cmake("--install", work / "build", "--prefix", work / "prefix")
+    return work / "prefix"
+
+
+def run_example(tmp_path, *configure):
+    cmake("-S", ROOT / "examples" / "cpp", "-B", tmp_path / "example", *configure)
+    cmake("--build", tmp_path / "example", "--parallel", "2")
+    binary = tmp_path / "example" / "worked_examples"
+    return subprocess.run([binary], check=True, capture_output=True, text=True).stdout
+
+
+def check_against_python(output):
+    lines = output.splitlines()
+    assert lines[-1] == "rejected: g must be less than r"
+    results = {}
+    for line in lines[:-1]:
+        name, hex_value, _ = line.split()
+        results[name] = float.fromhex(hex_value)
+    assert results.keys() == EXPECTED.keys()
+    for name, args in EXPECTED.items():
+        submodule, function = name.split(".")
+        assert getattr(getattr(pynumerra, submodule), function)(*args) == results[name], name
+
+
+def test_installed_package_contents(installed_package):
+    assert (installed_package / "include" / "nr" / "equity.hpp").is_file()
+    assert (installed_package / "lib" / "libnumerra.a").is_file()
+    assert (installed_package / "lib" / "cmake" / "numerra" / "numerraConfig.cmake").is_file()
+
+
+def test_find_package_consumer_agrees_with_python(installed_package, tmp_path):
+    check_against_python(run_example(tmp_path, f"-DCMAKE_PREFIX_PATH={installed_package}"))
+
+
+def test_add_subdirectory_consumer_agrees_with_python(tmp_path):
+    check_against_python(run_example(tmp_path, f"-DNUMERRA_SOURCE_DIR={ROOT}"))

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Regenerate stubs/pynumerra-stubs from the pynumerra installed for PYTHON (default: python),
+# after a change to the module's functions, keywords or docstrings.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+python=${PYTHON:-python}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+"$python" -m pybind11_stubgen pynumerra --root-suffix=-stubs --exit-code -o "$out"
+rm -rf stubs/pynumerra-stubs
+cp -r "$out/pynumerra-stubs" stubs/
