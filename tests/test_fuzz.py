@@ -77,8 +77,8 @@ HOSTILE = [
     range(3),
     [1e308] * 4,
     memoryview(b"ab"),
-    type,
-    print,
+    lambda: 1.0,
+    RaisingFloat,
 ]
 FUNCTIONS = all_functions()
 
@@ -136,6 +136,7 @@ CALLS_PER_FUNCTION = 10_000
 @pytest.mark.parametrize("function", FUNCTIONS, ids=lambda f: f.__name__)
 def test_hostile_calls_end_in_a_result_type_error_or_value_error(function):
     rng = random.Random(f"fuzz {function.__name__}")
+    # Every object here belongs to this module alone, so its count changes only by a leak.
     refcounts = [sys.getrefcount(value) for value in HOSTILE]
     outcomes = {"result": 0, "TypeError": 0, "ValueError": 0, "iterator's own error": 0}
     for _ in range(CALLS_PER_FUNCTION):
