@@ -47,6 +47,21 @@ inline py::array_t<std::int32_t> compounding_counts(const py::handle& m, const c
     return counts.attr("astype")("int32");
 }
 
+// A NumPy array may be unaligned (a buffer received over a socket, a view at an odd offset),
+// and reading a double through such a pointer is undefined: those arrays are copied once,
+// aligned. Aligned arrays are read in place.
+template <class T>
+using aligned_array =
+    py::array_t<T, py::array::forcecast | py::detail::npy_api::NPY_ARRAY_ALIGNED_>;
+
+// py::vectorize(function) with every argument taken as an aligned array.
+template <class Result, class... Params>
+auto elementwise(Result (*function)(Params...)) {
+    return [vectorized = py::vectorize(function)](const aligned_array<Params>&... args) mutable {
+        return vectorized(py::array_t<Params>(args)...);
+    };
+}
+
 // Registers array forms with the keywords, defaults and docstrings of the scalar tables.
 class VectorizedModule {
 public:
@@ -60,7 +75,7 @@ public:
         } else if constexpr (std::is_same_v<void(Params...), void(double, double, int, double)>) {
             def_with_count(name, function, doc, extra...);
         } else if constexpr ((std::is_same_v<Params, double> && ...)) {
-            module_.def(name, py::vectorize(function), doc, extra...);
+            module_.def(name, elementwise(function), doc, extra...);
         }
         // A function that takes a list has no element-wise form.
     }
@@ -78,9 +93,10 @@ private:
         });
         module_.def(
             name,
-            [up, down](const py::array_t<double>& a, const py::array_t<double>& b,
-                       const py::array_t<double>& c) mutable {
-                return py::make_tuple(up(a, b, c), down(a, b, c));
+            [up, down](const aligned_array<double>& a, const aligned_array<double>& b,
+                       const aligned_array<double>& c) mutable {
+                const py::array_t<double> x(a), y(b), z(c);
+                return py::make_tuple(up(x, y, z), down(x, y, z));
             },
             doc, extra...);
     }
@@ -88,12 +104,13 @@ private:
     template <class... Extra>
     void def_with_count(const char* name, double (*function)(double, double, int, double),
                         const char* doc, const Extra&... extra) {
-        auto elementwise = py::vectorize(function);
+        auto vectorized = py::vectorize(function);
         module_.def(
             name,
-            [elementwise, name](const py::array_t<double>& p0, const py::array_t<double>& r,
-                                const py::object& m, const py::array_t<double>& years) mutable {
-                return elementwise(p0, r, compounding_counts(m, name), years);
+            [vectorized, name](const aligned_array<double>& p0, const aligned_array<double>& r,
+                               const py::object& m, const aligned_array<double>& years) mutable {
+                const py::array_t<double> a(p0), b(r), d(years);
+                return vectorized(a, b, compounding_counts(m, name), d);
             },
             doc, extra...);
     }

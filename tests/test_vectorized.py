@@ -121,6 +121,21 @@ def test_strided_and_non_float64_input_give_the_same_elements():
     assert np.array_equal(bits(as_ints), bits(v(np.arange(10.0), 0.05, 0.25, 2)))
 
 
+def test_unaligned_input_gives_the_same_elements():
+    values = np.linspace(-3.0, 3.0, 64)
+    buffer = bytearray(values.nbytes + 1)
+    unaligned = np.frombuffer(buffer, dtype=np.float64, offset=1)
+    unaligned[:] = values
+    assert not unaligned.flags.aligned
+    v = pynumerra.vectorized
+    assert np.array_equal(bits(v.rates.roll_back_cont(unaligned, 0.05, 2.0)),
+                          bits(v.rates.roll_back_cont(values, 0.05, 2.0)))  # fmt: skip
+    up, _ = v.options.payoff_binomial_call(unaligned, 0.0, 1.0)
+    assert np.array_equal(up, v.options.payoff_binomial_call(values, 0.0, 1.0)[0])
+    result = v.rates.compound_discrete(unaligned, 0.05, 12, unaligned)
+    assert np.array_equal(bits(result), bits(v.rates.compound_discrete(values, 0.05, 12, values)))
+
+
 def test_defaults_and_keywords():
     v = pynumerra.vectorized.options.check_put_call_parity
     C = np.array([1.0, 1.0])
