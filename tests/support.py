@@ -55,5 +55,19 @@ def parameters(function):
     return result
 
 
+def is_list(annotation):
+    """A parameter that takes a sequence of numbers."""
+    return annotation.startswith("collections.abc.Sequence")
+
+
+def is_count(annotation):
+    """The integer parameter m of compound_discrete."""
+    return annotation.startswith("typing.SupportsInt")
+
+
+def takes_a_list(function):
+    return any(is_list(annotation) for _, annotation, _ in parameters(function))
+
+
 def result_annotation(function):
     return _signature_line(function).rsplit(" -> ", 1)[1]

@@ -7,16 +7,15 @@ import random
 
 import pytest
 
-from support import all_functions, parameters
+from support import all_functions, is_list, parameters
 
 FUNCTIONS = all_functions()
-LIST_PARAMETERS = {"dividends", "prices", "caps_now", "caps_prev", "prices_now", "prices_prev"}
 
 
 def valid_arguments(function, rng):
     args = []
-    for name, _, _ in parameters(function):
-        if name in LIST_PARAMETERS:
+    for name, annotation, _ in parameters(function):
+        if is_list(annotation):
             args.append([rng.uniform(1, 100) for _ in range(8)])
         elif name == "m":
             args.append(rng.randrange(1, 13))

@@ -10,7 +10,7 @@ import pytest
 
 import pynumerra
 
-from support import all_functions, parameters, result_annotation
+from support import all_functions, is_count, is_list, parameters, result_annotation
 
 
 class RaisingFloat:
@@ -84,9 +84,9 @@ FUNCTIONS = all_functions()
 
 
 def good_value(annotation, rng):
-    if annotation.startswith("collections.abc.Sequence"):
+    if is_list(annotation):
         return [rng.uniform(-100, 100) for _ in range(rng.randrange(6))]
-    if annotation.startswith("typing.SupportsInt"):
+    if is_count(annotation):
         return rng.randrange(-24, 25)
     return rng.choice([rng.uniform(-2, 2), rng.uniform(-1e3, 1e3), 0.0, 1, math.nan])
 

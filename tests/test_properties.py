@@ -12,7 +12,7 @@ from hypothesis import strategies as st
 from pynumerra import equity, forwards, options, rates
 
 import reference
-from support import all_functions, parameters, same_double
+from support import all_functions, is_count, is_list, parameters, same_double
 
 EPS = sys.float_info.epsilon
 doubles = st.floats()  # every double: NaN, infinities, subnormals and both zeros included
@@ -20,16 +20,11 @@ finite = st.floats(allow_nan=False, allow_infinity=False)
 lists = st.lists(doubles, max_size=12)
 int32 = st.integers(-(2**31), 2**31 - 1)
 
-STRATEGIES = {
-    "m": int32,
-    "dividends": lists,
-    "prices": lists,
-    "caps_now": lists,
-    "caps_prev": lists,
-    "prices_now": lists,
-    "prices_prev": lists,
-}
 FUNCTIONS = all_functions()
+
+
+def strategy_for(annotation):
+    return lists if is_list(annotation) else int32 if is_count(annotation) else doubles
 
 
 def outcome(function, args):
@@ -53,7 +48,7 @@ def same_outcome(actual, expected):
 @settings(max_examples=300)
 @given(data=st.data())
 def test_every_function_follows_its_evaluation_order(function, data):
-    args = [data.draw(STRATEGIES.get(k, doubles), label=k) for k, _, _ in parameters(function)]
+    args = [data.draw(strategy_for(a), label=k) for k, a, _ in parameters(function)]
     oracle = getattr(reference, function.__name__)
     assert same_outcome(outcome(function, args), outcome(oracle, args))
 

@@ -9,15 +9,11 @@ import pytest
 
 import pynumerra
 
-from support import SUBMODULES, all_functions, parameters
+from support import SUBMODULES, all_functions, parameters, takes_a_list
 
 np = pytest.importorskip("numpy")
 
-LIST_FUNCTIONS = {
-    "index_price_weighted", "index_cap_weighted", "index_value_line_geo",
-    "index_value_line_arith", "ddm_multi_period", "ddm_infinite",
-}  # fmt: skip
-SCALAR_FUNCTIONS = [f for f in all_functions() if f.__name__ not in LIST_FUNCTIONS]
+SCALAR_FUNCTIONS = [f for f in all_functions() if not takes_a_list(f)]
 SPECIAL = [0.0, -0.0, math.inf, -math.inf, math.nan, 5e-324, -5e-324, 1e308, -1e308, 1.0, -1.0]
 CHECKED = {  # argument positions whose values a check may reject, and a value it accepts
     "ownership_fraction": (1, 2.0),
@@ -71,7 +67,7 @@ def test_submodules_and_functions_mirror_the_scalar_module():
         scalar = getattr(pynumerra, sub)
         array = getattr(pynumerra.vectorized, sub)
         assert array.__name__ == f"pynumerra.vectorized.{sub}" and array.__doc__ == scalar.__doc__
-        expected = [n for n in vars(scalar) if not n.startswith("__") and n not in LIST_FUNCTIONS]
+        expected = [f.__name__ for f in SCALAR_FUNCTIONS if f.__module__ == scalar.__name__]
         assert [n for n in vars(array) if not n.startswith("__")] == expected
 
 
