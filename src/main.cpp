@@ -3,7 +3,7 @@
 // binding library converts the arguments and results and turns std::invalid_argument into
 // ValueError.
 //
-// The same tables fill pynumerra.vectorized, whose functions loop the same core functions
+// The same definitions fill pynumerra.vectorized, whose functions loop the same core functions
 // over NumPy arrays (see vectorized.hpp).
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -22,147 +22,168 @@ using py::arg;
 
 namespace {
 
-// Each table registers its functions in order with Module::def(name, function, docstring,
-// keywords...): py::module_ for the scalar functions, VectorizedModule for their array forms.
+// A family is a name, a docstring and one `define` that registers its functions in order
+// with Module::def(name, function, docstring, keywords...): a py::module_ for the scalar
+// functions, a VectorizedModule for their array forms. Adding a family is a struct here and
+// an entry in the list of PYBIND11_MODULE.
 
-template <class Module>
-void register_equity(Module& m) {
-    using namespace nr::equity;
-    m.def("market_cap", &market_cap, "Calculate the market capitalization of a company",
-          arg("shares_outstanding"), arg("price"));
-    m.def("ownership_fraction", &ownership_fraction,
-          "Calculate the ownership fraction for a given number of shares", arg("shares_owned"),
-          arg("shares_outstanding"));
-    m.def("return_simple", &return_simple,
-          "How much did this stock gain/lose relative to its previous price?", arg("Pt"),
-          arg("Pt_prev"));
-    m.def("index_price_weighted", &index_price_weighted, "Calculate price-weighted index value",
-          arg("prices"), arg("D"));
-    m.def("index_cap_weighted", &index_cap_weighted,
-          "Calculate capitalization-weighted index value", arg("prev_index"), arg("caps_now"),
-          arg("caps_prev"), arg("J") = 0.0);
-    m.def("index_value_line_geo", &index_value_line_geo, "Calculate Value Line geometric index",
-          arg("prev_index"), arg("prices_now"), arg("prices_prev"));
-    m.def("index_value_line_arith", &index_value_line_arith,
-          "Calculate Value Line arithmetic index", arg("prev_index"), arg("prices_now"),
-          arg("prices_prev"));
-    m.def("profit_simple", &profit_simple, "Calculate simple profit from holding a stock position",
-          arg("S0"), arg("ST"), arg("r"), arg("tau"));
-    m.def("profit_with_costs", &profit_with_costs,
-          "Calculate profit from holding a stock position with transaction costs and dividends",
-          arg("S0"), arg("ST"), arg("r"), arg("tau"), arg("D_tau"), arg("C0"));
-    m.def("ddm_single_period", &ddm_single_period, "Single-period dividend discount model",
-          arg("D1"), arg("S1"), arg("r"));
-    m.def("ddm_multi_period", &ddm_multi_period,
-          "Multi-period dividend discount model with terminal value", arg("dividends"),
-          arg("ST"), arg("r"));
-    m.def("ddm_infinite", &ddm_infinite, "Infinite-period dividend discount model (perpetuity)",
-          arg("dividends"), arg("r"));
-    m.def("cost_of_equity", &cost_of_equity,
-          "Calculate cost of equity using dividend growth model", arg("D1"), arg("S1"),
-          arg("S0"));
-    m.def("ddm_gordon_growth", &ddm_gordon_growth,
-          "Gordon growth model for dividend discount valuation", arg("D1"), arg("r"), arg("g"));
+struct Equity {
+    static constexpr const char* name = "equity";
+    static constexpr const char* doc = "Equity analysis functions";
+
+    template <class Module>
+    static void define(Module& m) {
+        using namespace nr::equity;
+        m.def("market_cap", &market_cap, "Calculate the market capitalization of a company",
+              arg("shares_outstanding"), arg("price"));
+        m.def("ownership_fraction", &ownership_fraction,
+              "Calculate the ownership fraction for a given number of shares", arg("shares_owned"),
+              arg("shares_outstanding"));
+        m.def("return_simple", &return_simple,
+              "How much did this stock gain/lose relative to its previous price?", arg("Pt"),
+              arg("Pt_prev"));
+        m.def("index_price_weighted", &index_price_weighted, "Calculate price-weighted index value",
+              arg("prices"), arg("D"));
+        m.def("index_cap_weighted", &index_cap_weighted,
+              "Calculate capitalization-weighted index value", arg("prev_index"), arg("caps_now"),
+              arg("caps_prev"), arg("J") = 0.0);
+        m.def("index_value_line_geo", &index_value_line_geo, "Calculate Value Line geometric index",
+              arg("prev_index"), arg("prices_now"), arg("prices_prev"));
+        m.def("index_value_line_arith", &index_value_line_arith,
+              "Calculate Value Line arithmetic index", arg("prev_index"), arg("prices_now"),
+              arg("prices_prev"));
+        m.def("profit_simple", &profit_simple, "Calculate simple profit from holding a stock position",
+              arg("S0"), arg("ST"), arg("r"), arg("tau"));
+        m.def("profit_with_costs", &profit_with_costs,
+              "Calculate profit from holding a stock position with transaction costs and dividends",
+              arg("S0"), arg("ST"), arg("r"), arg("tau"), arg("D_tau"), arg("C0"));
+        m.def("ddm_single_period", &ddm_single_period, "Single-period dividend discount model",
+              arg("D1"), arg("S1"), arg("r"));
+        m.def("ddm_multi_period", &ddm_multi_period,
+              "Multi-period dividend discount model with terminal value", arg("dividends"),
+              arg("ST"), arg("r"));
+        m.def("ddm_infinite", &ddm_infinite, "Infinite-period dividend discount model (perpetuity)",
+              arg("dividends"), arg("r"));
+        m.def("cost_of_equity", &cost_of_equity,
+              "Calculate cost of equity using dividend growth model", arg("D1"), arg("S1"),
+              arg("S0"));
+        m.def("ddm_gordon_growth", &ddm_gordon_growth,
+              "Gordon growth model for dividend discount valuation", arg("D1"), arg("r"), arg("g"));
+    }
+};
+
+struct Options {
+    static constexpr const char* name = "options";
+    static constexpr const char* doc = "Options pricing and analysis functions";
+
+    template <class Module>
+    static void define(Module& m) {
+        using namespace nr::options;
+        m.def("payoff_call", &payoff_call,
+              "Calculate the payoff of a European call option at expiration", arg("ST"), arg("K"));
+        m.def("payoff_put", &payoff_put,
+              "Calculate the payoff of a European put option at expiration", arg("ST"), arg("K"));
+        m.def("payoff_asian_call", &payoff_asian_call,
+              "Calculate the payoff of an Asian call option at expiration", arg("average_price"),
+              arg("K"));
+        m.def("payoff_binomial_call", &payoff_binomial_call,
+              "Calculate call option payoffs in up and down states for binomial model", arg("Su"),
+              arg("Sd"), arg("K"));
+        m.def("hedge_ratio_binomial", &hedge_ratio_binomial,
+              "Calculate hedge ratio (delta) for binomial option model", arg("Cu"), arg("Cd"),
+              arg("Su"), arg("Sd"));
+        m.def("loan_binomial", &loan_binomial,
+              "Calculate loan amount needed for binomial replication strategy", arg("Cu"), arg("Cd"),
+              arg("Su"), arg("Sd"), arg("r"));
+        m.def("price_binomial_one_period", &price_binomial_one_period,
+              "Price option using one-period binomial replication", arg("S0"), arg("Delta"),
+              arg("B_hat"), arg("r"), arg("tau") = 1.0);
+        m.def("price_risk_neutral_one_period", &price_risk_neutral_one_period,
+              "Price option using risk-neutral valuation in one-period binomial model", arg("S0"),
+              arg("Su"), arg("Sd"), arg("Cu"), arg("Cd"), arg("r"), arg("tau") = 1.0);
+        m.def("check_put_call_parity", &check_put_call_parity,
+              "Check if put-call parity relationship holds within tolerance", arg("C"), arg("P"),
+              arg("S"), arg("K"), arg("r"), arg("tau"), arg("D") = 0.0,
+              arg("q") = std::numeric_limits<double>::quiet_NaN(), arg("tol") = 1e-08);
+        m.def("profit_call", &profit_call,
+              "Calculate profit/loss from holding a call option to expiration", arg("ST"), arg("K"),
+              arg("premium"), arg("r"), arg("tau"));
+    }
+};
+
+struct Forwards {
+    static constexpr const char* name = "forwards";
+    static constexpr const char* doc = "Forward contract pricing functions";
+
+    template <class Module>
+    static void define(Module& m) {
+        using namespace nr::forwards;
+        m.def("forward_price_no_div", &forward_price_no_div,
+              "Calculate forward price for an asset with no dividends", arg("S"), arg("r"),
+              arg("tau"));
+        m.def("forward_price_with_div", &forward_price_with_div,
+              "Calculate forward price for an asset with known discrete dividend", arg("S"), arg("D"),
+              arg("r"), arg("tau"));
+        m.def("forward_price_cont_yield", &forward_price_cont_yield,
+              "Calculate forward price for an asset with continuous dividend yield", arg("S"),
+              arg("r"), arg("q"), arg("tau"));
+    }
+};
+
+struct Rates {
+    static constexpr const char* name = "rates";
+    static constexpr const char* doc = "Interest rate and discounting functions";
+
+    template <class Module>
+    static void define(Module& m) {
+        using namespace nr::rates;
+        m.def("compound_discrete", &compound_discrete,
+              "Calculate compound interest with discrete compounding", arg("p0"), arg("r"), arg("m"),
+              arg("years"));
+        m.def("compound_continuous", &compound_continuous,
+              "Calculate compound interest with continuous compounding", arg("p0"), arg("r"),
+              arg("t"));
+        m.def("roll_forward_cont", &roll_forward_cont,
+              "Roll a value forward in time using continuous compounding", arg("P_t"), arg("r"),
+              arg("tau"));
+        m.def("roll_back_cont", &roll_back_cont,
+              "Discount a value back in time using continuous compounding", arg("P_t"), arg("r"),
+              arg("tau"));
+        m.def("nominal_to_continuous", &nominal_to_continuous,
+              "Convert nominal (discrete) interest rate to continuous compounding rate", arg("R"),
+              arg("m"));
+        m.def("continuous_to_nominal", &continuous_to_nominal,
+              "Convert continuous compounding rate to nominal (discrete) interest rate", arg("r"),
+              arg("m"));
+    }
+};
+
+// A family's functions, scalar and element-wise, come from its one `define`.
+template <class Family>
+void add_scalar_family(py::module_& module) {
+    py::module_ submodule = module.def_submodule(Family::name, Family::doc);
+    Family::define(submodule);
 }
 
-template <class Module>
-void register_options(Module& m) {
-    using namespace nr::options;
-    m.def("payoff_call", &payoff_call,
-          "Calculate the payoff of a European call option at expiration", arg("ST"), arg("K"));
-    m.def("payoff_put", &payoff_put,
-          "Calculate the payoff of a European put option at expiration", arg("ST"), arg("K"));
-    m.def("payoff_asian_call", &payoff_asian_call,
-          "Calculate the payoff of an Asian call option at expiration", arg("average_price"),
-          arg("K"));
-    m.def("payoff_binomial_call", &payoff_binomial_call,
-          "Calculate call option payoffs in up and down states for binomial model", arg("Su"),
-          arg("Sd"), arg("K"));
-    m.def("hedge_ratio_binomial", &hedge_ratio_binomial,
-          "Calculate hedge ratio (delta) for binomial option model", arg("Cu"), arg("Cd"),
-          arg("Su"), arg("Sd"));
-    m.def("loan_binomial", &loan_binomial,
-          "Calculate loan amount needed for binomial replication strategy", arg("Cu"), arg("Cd"),
-          arg("Su"), arg("Sd"), arg("r"));
-    m.def("price_binomial_one_period", &price_binomial_one_period,
-          "Price option using one-period binomial replication", arg("S0"), arg("Delta"),
-          arg("B_hat"), arg("r"), arg("tau") = 1.0);
-    m.def("price_risk_neutral_one_period", &price_risk_neutral_one_period,
-          "Price option using risk-neutral valuation in one-period binomial model", arg("S0"),
-          arg("Su"), arg("Sd"), arg("Cu"), arg("Cd"), arg("r"), arg("tau") = 1.0);
-    m.def("check_put_call_parity", &check_put_call_parity,
-          "Check if put-call parity relationship holds within tolerance", arg("C"), arg("P"),
-          arg("S"), arg("K"), arg("r"), arg("tau"), arg("D") = 0.0,
-          arg("q") = std::numeric_limits<double>::quiet_NaN(), arg("tol") = 1e-08);
-    m.def("profit_call", &profit_call,
-          "Calculate profit/loss from holding a call option to expiration", arg("ST"), arg("K"),
-          arg("premium"), arg("r"), arg("tau"));
+template <class Family>
+void add_vectorized_family(py::module_& vectorized) {
+    VectorizedModule submodule(vectorized.def_submodule(Family::name, Family::doc));
+    Family::define(submodule);
 }
 
-template <class Module>
-void register_forwards(Module& m) {
-    using namespace nr::forwards;
-    m.def("forward_price_no_div", &forward_price_no_div,
-          "Calculate forward price for an asset with no dividends", arg("S"), arg("r"),
-          arg("tau"));
-    m.def("forward_price_with_div", &forward_price_with_div,
-          "Calculate forward price for an asset with known discrete dividend", arg("S"), arg("D"),
-          arg("r"), arg("tau"));
-    m.def("forward_price_cont_yield", &forward_price_cont_yield,
-          "Calculate forward price for an asset with continuous dividend yield", arg("S"),
-          arg("r"), arg("q"), arg("tau"));
+// The scalar submodules in list order, then pynumerra.vectorized with the same families.
+template <class... Family>
+void add_families(py::module_& module) {
+    (add_scalar_family<Family>(module), ...);
+    py::module_ vectorized = module.def_submodule(
+        "vectorized", "Element-wise forms of the scalar functions over NumPy arrays");
+    (add_vectorized_family<Family>(vectorized), ...);
 }
-
-template <class Module>
-void register_rates(Module& m) {
-    using namespace nr::rates;
-    m.def("compound_discrete", &compound_discrete,
-          "Calculate compound interest with discrete compounding", arg("p0"), arg("r"), arg("m"),
-          arg("years"));
-    m.def("compound_continuous", &compound_continuous,
-          "Calculate compound interest with continuous compounding", arg("p0"), arg("r"),
-          arg("t"));
-    m.def("roll_forward_cont", &roll_forward_cont,
-          "Roll a value forward in time using continuous compounding", arg("P_t"), arg("r"),
-          arg("tau"));
-    m.def("roll_back_cont", &roll_back_cont,
-          "Discount a value back in time using continuous compounding", arg("P_t"), arg("r"),
-          arg("tau"));
-    m.def("nominal_to_continuous", &nominal_to_continuous,
-          "Convert nominal (discrete) interest rate to continuous compounding rate", arg("R"),
-          arg("m"));
-    m.def("continuous_to_nominal", &continuous_to_nominal,
-          "Convert continuous compounding rate to nominal (discrete) interest rate", arg("r"),
-          arg("m"));
-}
-
-constexpr const char* equity_doc = "Equity analysis functions";
-constexpr const char* options_doc = "Options pricing and analysis functions";
-constexpr const char* forwards_doc = "Forward contract pricing functions";
-constexpr const char* rates_doc = "Interest rate and discounting functions";
 
 }  // namespace
 
 PYBIND11_MODULE(pynumerra, m) {
     m.doc() = "Numerra - A bilingual quantitative finance toolkit";
-
-    auto equity = m.def_submodule("equity", equity_doc);
-    register_equity(equity);
-    auto options = m.def_submodule("options", options_doc);
-    register_options(options);
-    auto forwards = m.def_submodule("forwards", forwards_doc);
-    register_forwards(forwards);
-    auto rates = m.def_submodule("rates", rates_doc);
-    register_rates(rates);
-
-    auto vectorized = m.def_submodule(
-        "vectorized", "Element-wise forms of the scalar functions over NumPy arrays");
-    VectorizedModule vector_equity(vectorized.def_submodule("equity", equity_doc));
-    register_equity(vector_equity);
-    VectorizedModule vector_options(vectorized.def_submodule("options", options_doc));
-    register_options(vector_options);
-    VectorizedModule vector_forwards(vectorized.def_submodule("forwards", forwards_doc));
-    register_forwards(vector_forwards);
-    VectorizedModule vector_rates(vectorized.def_submodule("rates", rates_doc));
-    register_rates(vector_rates);
+    m.attr("__version__") = NUMERRA_VERSION;
+    add_families<Equity, Options, Forwards, Rates>(m);
 }

@@ -3,31 +3,47 @@
 // every element is bit-identical to the scalar call. Contiguous float64 input is read in
 // place; other input is converted once, as NumPy casting does.
 //
+// The array form is derived from the signature, one parameter type at a time (ArrayParameter);
+// a parameter type without a rule stops the build. Functions that take a list have no
+// element-wise form and are left out on purpose.
+//
 // NumPy is imported on the first call only, so the scalar module works without it.
 #pragma once
 
+#include <pybind11/complex.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <array>
+#include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace numerra_python {
 
 namespace py = pybind11;
 
-// m of compound_discrete: any integer (or bool) array whose values fit the signed 32-bit
-// range, as the scalar int conversion allows; a float array or an out-of-range value is
-// refused rather than truncated.
-inline py::array_t<std::int32_t> compounding_counts(const py::handle& m, const char* function) {
-    const auto refuse = [function] {
-        throw py::type_error(std::string(function) +
-                             "(): m must hold integers within the signed 32-bit range");
+// A NumPy array may be unaligned (a buffer received over a socket, a view at an odd offset),
+// and reading a double through such a pointer is undefined: those arrays are copied once,
+// aligned. Aligned arrays are read in place.
+template <class T>
+using aligned_array =
+    py::array_t<T, py::array::forcecast | py::detail::npy_api::NPY_ARRAY_ALIGNED_>;
+
+// An array of integers (or bools) whose values all fit the signed 32-bit range, as the scalar
+// int conversion requires; a float array or an out-of-range value is refused, never truncated.
+inline py::array_t<std::int32_t> int32_counts(const py::handle& value, const char* function,
+                                              const char* keyword) {
+    const auto refuse = [&] {
+        throw py::type_error(std::string(function) + "(): " + keyword +
+                             " must hold integers within the signed 32-bit range");
     };
-    py::array counts = py::array::ensure(m);
+    py::array counts = py::array::ensure(value);
     if (!counts) {
         refuse();
     }
@@ -47,18 +63,102 @@ inline py::array_t<std::int32_t> compounding_counts(const py::handle& m, const c
     return counts.attr("astype")("int32");
 }
 
-// A NumPy array may be unaligned (a buffer received over a socket, a view at an odd offset),
-// and reading a double through such a pointer is undefined: those arrays are copied once,
-// aligned. Aligned arrays are read in place.
-template <class T>
-using aligned_array =
-    py::array_t<T, py::array::forcecast | py::detail::npy_api::NPY_ARRAY_ALIGNED_>;
+// An array of bools: True and False, never numbers taken for truth values.
+inline py::array_t<bool> bool_flags(const py::handle& value, const char* function,
+                                    const char* keyword) {
+    py::array flags = py::array::ensure(value);
+    if (!flags || flags.dtype().kind() != 'b') {
+        throw py::type_error(std::string(function) + "(): " + keyword + " must hold bools");
+    }
+    return flags.attr("astype")("bool");
+}
 
-// py::vectorize(function) with every argument taken as an aligned array.
-template <class Result, class... Params>
-auto elementwise(Result (*function)(Params...)) {
-    return [vectorized = py::vectorize(function)](const aligned_array<Params>&... args) mutable {
-        return vectorized(py::array_t<Params>(args)...);
+template <class>
+inline constexpr bool always_false = false;
+
+// How a parameter of a core function is taken in its array form: `Input` is what the
+// binding accepts, `take` turns it into the array that py::vectorize reads.
+template <class T>
+struct ArrayParameter {
+    static_assert(always_false<T>, "no array form for a parameter of this type: add a rule");
+};
+
+template <>
+struct ArrayParameter<double> {
+    using Input = aligned_array<double>;
+    static py::array_t<double> take(const Input& value, const char*, const char*) {
+        return value;
+    }
+};
+
+template <>
+struct ArrayParameter<int> {
+    using Input = py::object;
+    static py::array_t<std::int32_t> take(const Input& value, const char* function,
+                                          const char* keyword) {
+        return int32_counts(value, function, keyword);
+    }
+};
+
+template <>
+struct ArrayParameter<bool> {
+    using Input = py::object;
+    static py::array_t<bool> take(const Input& value, const char* function,
+                                  const char* keyword) {
+        return bool_flags(value, function, keyword);
+    }
+};
+
+// How a result is stored per element and handed back. A pair is packed into one complex
+// number, so that the core function runs once per element and py::vectorize makes one
+// pass; the two parts are then returned as two float64 arrays.
+template <class T>
+struct ArrayResult {
+    static T pack(T value) { return value; }
+    static py::object unpack(py::object stored) { return stored; }
+};
+
+template <>
+struct ArrayResult<std::pair<double, double>> {
+    static std::complex<double> pack(const std::pair<double, double>& value) {
+        return {value.first, value.second};
+    }
+    static py::object unpack(const py::object& stored) {
+        if (py::isinstance<py::array>(stored)) {
+            return py::make_tuple(stored.attr("real").attr("copy")(),
+                                  stored.attr("imag").attr("copy")());
+        }
+        return py::make_tuple(stored.attr("real"), stored.attr("imag"));
+    }
+};
+
+template <class T>
+inline constexpr bool is_list = false;
+template <class T>
+inline constexpr bool is_list<std::vector<T>> = true;
+
+// The keyword names among the registration extras, in order.
+template <class... Extra>
+std::vector<const char*> keyword_names(const Extra&... extra) {
+    std::vector<const char*> names;
+    const auto add = [&names](const auto& item) {
+        using Item = std::decay_t<decltype(item)>;
+        if constexpr (std::is_base_of_v<py::arg, Item>) {
+            names.push_back(item.name);
+        }
+    };
+    (add(extra), ...);
+    return names;
+}
+
+template <class Result, class... Params, std::size_t... Index>
+auto elementwise(const char* name, Result (*function)(Params...),
+                 std::vector<const char*> keywords, std::index_sequence<Index...>) {
+    auto each = [function](Params... args) { return ArrayResult<Result>::pack(function(args...)); };
+    return [vectorized = py::vectorize(each), name, keywords = std::move(keywords)](
+               const typename ArrayParameter<std::decay_t<Params>>::Input&... args) mutable {
+        return ArrayResult<Result>::unpack(vectorized(
+            ArrayParameter<std::decay_t<Params>>::take(args, name, keywords[Index])...));
     };
 }
 
@@ -70,51 +170,16 @@ public:
     template <class Result, class... Params, class... Extra>
     void def(const char* name, Result (*function)(Params...), const char* doc,
              const Extra&... extra) {
-        if constexpr (std::is_same_v<Result, std::pair<double, double>>) {
-            def_pair(name, function, doc, extra...);
-        } else if constexpr (std::is_same_v<void(Params...), void(double, double, int, double)>) {
-            def_with_count(name, function, doc, extra...);
-        } else if constexpr ((std::is_same_v<Params, double> && ...)) {
-            module_.def(name, elementwise(function), doc, extra...);
+        if constexpr (!(is_list<std::decay_t<Params>> || ...)) {
+            static_assert(sizeof...(Extra) >= sizeof...(Params), "name every parameter");
+            module_.def(name,
+                        elementwise(name, function, keyword_names(extra...),
+                                    std::index_sequence_for<Params...>{}),
+                        doc, extra...);
         }
-        // A function that takes a list has no element-wise form.
     }
 
 private:
-    // The up and the down payoffs as two float64 arrays.
-    template <class... Extra>
-    void def_pair(const char* name, std::pair<double, double> (*function)(double, double, double),
-                  const char* doc, const Extra&... extra) {
-        auto up = py::vectorize([function](double a, double b, double c) {
-            return function(a, b, c).first;
-        });
-        auto down = py::vectorize([function](double a, double b, double c) {
-            return function(a, b, c).second;
-        });
-        module_.def(
-            name,
-            [up, down](const aligned_array<double>& a, const aligned_array<double>& b,
-                       const aligned_array<double>& c) mutable {
-                const py::array_t<double> x(a), y(b), z(c);
-                return py::make_tuple(up(x, y, z), down(x, y, z));
-            },
-            doc, extra...);
-    }
-
-    template <class... Extra>
-    void def_with_count(const char* name, double (*function)(double, double, int, double),
-                        const char* doc, const Extra&... extra) {
-        auto vectorized = py::vectorize(function);
-        module_.def(
-            name,
-            [vectorized, name](const aligned_array<double>& p0, const aligned_array<double>& r,
-                               const py::object& m, const aligned_array<double>& years) mutable {
-                const py::array_t<double> a(p0), b(r), d(years);
-                return vectorized(a, b, compounding_counts(m, name), d);
-            },
-            doc, extra...);
-    }
-
     py::module_ module_;
 };
 
