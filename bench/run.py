@@ -148,6 +148,24 @@ def list_functions():
     print()
 
 
+def list_functions_on_arrays():
+    n = 1_000 if SMOKE else 1_000_000
+    prices = np.random.default_rng(3).uniform(50.0, 150.0, n)
+    ns_ = dict(prices=prices, pw=equity.index_price_weighted)
+    t_ours = seconds("pw(prices, 3.0)", ns_) / n
+    t_sum = seconds("prices.sum() / 3.0", ns_) / n
+    print("## List functions on a float64 array (ns per element)\n")
+    print("| function | elements | pynumerra | `arr.sum() / D` | pynumerra / NumPy |")
+    print("|---|---|---|---|---|")
+    print(f"| index_price_weighted | {n:,} | {ns(t_ours)} | {ns(t_sum)} | {ratio(t_ours, t_sum)} |")
+    print()
+    print(
+        "NumPy's sum is pairwise and vectorised; the index adds the prices one after the "
+        "other in list order, as its formula states, so it is bound by the latency of one "
+        "addition per element.\n"
+    )
+
+
 def array_inputs(n, rng):
     return dict(
         S0=rng.uniform(50, 150, n), Su=rng.uniform(150, 200, n), Sd=rng.uniform(20, 50, n),
@@ -242,6 +260,7 @@ def main():
     )
     scalar_calls()
     list_functions()
+    list_functions_on_arrays()
     array_path()
 
 

@@ -30,7 +30,7 @@ print(
 )
 put = 10.0 + 100 * math.exp(-0.05) - 100
 print(
-    f"  parity of C=10 and P={put:.6f}, S=K=100, r=5%:",
+    f"  parity of C=10 and P={put!r}, S=K=100, r=5%:",
     options.check_put_call_parity(C=10.0, P=put, S=100, K=100, r=0.05, tau=1.0),
 )
 

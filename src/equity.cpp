@@ -31,8 +31,7 @@ double discounted_dividends(const std::vector<double>& dividends, double base) {
 void require_paired_prices(const std::vector<double>& prices_now,
                            const std::vector<double>& prices_prev) {
     if (prices_prev.size() < prices_now.size()) {
-        throw std::invalid_argument(
-            "prices_prev must have at least as many entries as prices_now");
+        throw std::invalid_argument("prices_prev must have at least as many entries as prices_now");
     }
 }
 
@@ -96,8 +95,7 @@ double profit_simple(double S0, double ST, double r, double tau) {
     return ST - (growth * S0);
 }
 
-double profit_with_costs(double /*S0*/, double ST, double r, double tau, double D_tau,
-                         double C0) {
+double profit_with_costs(double /*S0*/, double ST, double r, double tau, double D_tau, double C0) {
     const double growth = std::exp(r * tau);
     const double received = ST + D_tau;
     return received - (growth * C0);

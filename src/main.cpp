@@ -6,9 +6,10 @@
 // The same definitions fill pynumerra.vectorized, whose functions loop the same core functions
 // over NumPy arrays (see vectorized.hpp).
 #include <pybind11/pybind11.h>
-#include <pybind11/stl.h>
 
 #include <limits>
+
+#include "conversions.hpp"  // before any use of the list conversion it specialises
 
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
@@ -52,8 +53,9 @@ struct Equity {
         m.def("index_value_line_arith", &index_value_line_arith,
               "Calculate Value Line arithmetic index", arg("prev_index"), arg("prices_now"),
               arg("prices_prev"));
-        m.def("profit_simple", &profit_simple, "Calculate simple profit from holding a stock position",
-              arg("S0"), arg("ST"), arg("r"), arg("tau"));
+        m.def("profit_simple", &profit_simple,
+              "Calculate simple profit from holding a stock position", arg("S0"), arg("ST"),
+              arg("r"), arg("tau"));
         m.def("profit_with_costs", &profit_with_costs,
               "Calculate profit from holding a stock position with transaction costs and dividends",
               arg("S0"), arg("ST"), arg("r"), arg("tau"), arg("D_tau"), arg("C0"));
@@ -93,8 +95,8 @@ struct Options {
               "Calculate hedge ratio (delta) for binomial option model", arg("Cu"), arg("Cd"),
               arg("Su"), arg("Sd"));
         m.def("loan_binomial", &loan_binomial,
-              "Calculate loan amount needed for binomial replication strategy", arg("Cu"), arg("Cd"),
-              arg("Su"), arg("Sd"), arg("r"));
+              "Calculate loan amount needed for binomial replication strategy", arg("Cu"),
+              arg("Cd"), arg("Su"), arg("Sd"), arg("r"));
         m.def("price_binomial_one_period", &price_binomial_one_period,
               "Price option using one-period binomial replication", arg("S0"), arg("Delta"),
               arg("B_hat"), arg("r"), arg("tau") = 1.0);
@@ -122,8 +124,8 @@ struct Forwards {
               "Calculate forward price for an asset with no dividends", arg("S"), arg("r"),
               arg("tau"));
         m.def("forward_price_with_div", &forward_price_with_div,
-              "Calculate forward price for an asset with known discrete dividend", arg("S"), arg("D"),
-              arg("r"), arg("tau"));
+              "Calculate forward price for an asset with known discrete dividend", arg("S"),
+              arg("D"), arg("r"), arg("tau"));
         m.def("forward_price_cont_yield", &forward_price_cont_yield,
               "Calculate forward price for an asset with continuous dividend yield", arg("S"),
               arg("r"), arg("q"), arg("tau"));
@@ -138,8 +140,8 @@ struct Rates {
     static void define(Module& m) {
         using namespace nr::rates;
         m.def("compound_discrete", &compound_discrete,
-              "Calculate compound interest with discrete compounding", arg("p0"), arg("r"), arg("m"),
-              arg("years"));
+              "Calculate compound interest with discrete compounding", arg("p0"), arg("r"),
+              arg("m").noconvert(), arg("years"));
         m.def("compound_continuous", &compound_continuous,
               "Calculate compound interest with continuous compounding", arg("p0"), arg("r"),
               arg("t"));

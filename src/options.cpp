@@ -53,8 +53,8 @@ double price_risk_neutral_one_period(double S0, double Su, double Sd, double Cu,
     return ((1.0 - p) * Cd + p * Cu) * std::exp(-g);
 }
 
-bool check_put_call_parity(double C, double P, double S, double K, double r, double tau,
-                           double D, double q, double tol) {
+bool check_put_call_parity(double C, double P, double S, double K, double r, double tau, double D,
+                           double q, double tol) {
     const double discounted_strike = K * std::exp(-r * tau);
     double left;
     double right;

@@ -13,6 +13,7 @@
 #include <pybind11/complex.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/typing.h>
 
 #include <array>
 #include <complex>
@@ -103,8 +104,7 @@ struct ArrayParameter<int> {
 template <>
 struct ArrayParameter<bool> {
     using Input = py::object;
-    static py::array_t<bool> take(const Input& value, const char* function,
-                                  const char* keyword) {
+    static py::array_t<bool> take(const Input& value, const char* function, const char* keyword) {
         return bool_flags(value, function, keyword);
     }
 };
@@ -114,8 +114,12 @@ struct ArrayParameter<bool> {
 // pass; the two parts are then returned as two float64 arrays.
 template <class T>
 struct ArrayResult {
-    static T pack(T value) { return value; }
-    static py::object unpack(py::object stored) { return stored; }
+    static T pack(T value) {
+        return value;
+    }
+    static py::object unpack(py::object stored) {
+        return stored;
+    }
 };
 
 template <>
@@ -123,7 +127,7 @@ struct ArrayResult<std::pair<double, double>> {
     static std::complex<double> pack(const std::pair<double, double>& value) {
         return {value.first, value.second};
     }
-    static py::object unpack(const py::object& stored) {
+    static py::typing::Tuple<py::object, py::object> unpack(const py::object& stored) {
         if (py::isinstance<py::array>(stored)) {
             return py::make_tuple(stored.attr("real").attr("copy")(),
                                   stored.attr("imag").attr("copy")());
@@ -152,13 +156,13 @@ std::vector<const char*> keyword_names(const Extra&... extra) {
 }
 
 template <class Result, class... Params, std::size_t... Index>
-auto elementwise(const char* name, Result (*function)(Params...),
-                 std::vector<const char*> keywords, std::index_sequence<Index...>) {
+auto elementwise(const char* name, Result (*function)(Params...), std::vector<const char*> keywords,
+                 std::index_sequence<Index...>) {
     auto each = [function](Params... args) { return ArrayResult<Result>::pack(function(args...)); };
     return [vectorized = py::vectorize(each), name, keywords = std::move(keywords)](
                const typename ArrayParameter<std::decay_t<Params>>::Input&... args) mutable {
-        return ArrayResult<Result>::unpack(vectorized(
-            ArrayParameter<std::decay_t<Params>>::take(args, name, keywords[Index])...));
+        return ArrayResult<Result>::unpack(
+            vectorized(ArrayParameter<std::decay_t<Params>>::take(args, name, keywords[Index])...));
     };
 }
 

@@ -1,10 +1,45 @@
 """Helpers shared by the tests: bit-level comparison of doubles and the registered API."""
 
 import math
+import types
 
 import pynumerra
 
-SUBMODULES = ("equity", "options", "forwards", "rates")
+# The function families in the order the module creates them (pynumerra.vectorized, which
+# mirrors them, comes last).
+SUBMODULES = tuple(
+    name
+    for name, value in vars(pynumerra).items()
+    if isinstance(value, types.ModuleType) and name != "vectorized"
+)
+
+# The inputs that a function's checks reject, by function name: a test that needs accepted
+# arguments asks `rejected(arguments)` (elementwise on NumPy arrays, so written with
+# comparisons only) and puts the accepted values in place where it holds. Functions that
+# take lists are checked by their own tests.
+REJECTS = {
+    "ownership_fraction": (lambda a: a["shares_outstanding"] <= 0, {"shares_outstanding": 2.0}),
+    "return_simple": (lambda a: a["Pt_prev"] == 0, {"Pt_prev": 2.0}),
+    "cost_of_equity": (lambda a: a["S0"] == 0, {"S0": 2.0}),
+    "ddm_gordon_growth": (lambda a: a["g"] >= a["r"], {"r": 0.1, "g": 0.05}),
+}
+
+
+def accepted(function, arguments):
+    """The arguments by name, with every set that a check of function rejects replaced."""
+    rule = REJECTS.get(function.__name__)
+    if rule is None:
+        return arguments
+    rejected, replacement = rule
+    mask = rejected(arguments)
+    for name, value in replacement.items():
+        if isinstance(mask, bool):
+            if mask:
+                arguments[name] = value
+        else:
+            arguments[name] = arguments[name].copy()
+            arguments[name][mask] = value
+    return arguments
 
 
 def same_double(actual: float, expected: float) -> bool:
@@ -57,12 +92,12 @@ def parameters(function):
 
 def is_list(annotation):
     """A parameter that takes a sequence of numbers."""
-    return annotation.startswith("collections.abc.Sequence")
+    return annotation.startswith("collections.abc.Iterable")
 
 
 def is_count(annotation):
-    """The integer parameter m of compound_discrete."""
-    return annotation.startswith("typing.SupportsInt")
+    """An integer count, such as m of compound_discrete: a Python int, never a float."""
+    return annotation == "int"
 
 
 def takes_a_list(function):

@@ -9,6 +9,8 @@ import pytest
 
 from pynumerra import options, rates
 
+pytestmark = pytest.mark.slow  # run once, in the README's plain build
+
 BATCH = 20_000
 
 

@@ -7,7 +7,7 @@ import random
 
 import pytest
 
-from support import all_functions, is_list, parameters
+from support import accepted, all_functions, is_list, parameters
 
 FUNCTIONS = all_functions()
 
@@ -25,9 +25,8 @@ def valid_arguments(function, rng):
             args.append(
                 rng.uniform(-0.2, 0.5) if name in ("r", "g", "q") else rng.uniform(0.5, 200)
             )
-    if function.__name__ == "ddm_gordon_growth":
-        args[2] = args[1] - 0.01
-    return tuple(args)
+    names = [name for name, _, _ in parameters(function)]
+    return tuple(accepted(function, dict(zip(names, args, strict=True))).values())
 
 
 def calls(seed, count=200):

@@ -27,7 +27,7 @@ EXPECTED = {
 CMAKE = shutil.which(
     "cmake", path=os.pathsep.join([os.path.dirname(sys.executable), os.environ.get("PATH", "")])
 )
-pytestmark = pytest.mark.skipif(CMAKE is None, reason="needs cmake")
+pytestmark = [pytest.mark.skipif(CMAKE is None, reason="needs cmake"), pytest.mark.slow]
 
 
 def cmake(*args):
@@ -66,8 +66,11 @@ def check_against_python(output):
 
 def test_installed_package_contents(installed_package):
     assert (installed_package / "include" / "nr" / "equity.hpp").is_file()
-    assert (installed_package / "lib" / "libnumerra.a").is_file()
-    assert (installed_package / "lib" / "cmake" / "numerra" / "numerraConfig.cmake").is_file()
+    # GNUInstallDirs picks lib64 on RHEL-family systems and lib elsewhere.
+    libdirs = [d for d in ("lib", "lib64") if (installed_package / d / "libnumerra.a").is_file()]
+    assert len(libdirs) == 1, libdirs
+    config = installed_package / libdirs[0] / "cmake" / "numerra" / "numerraConfig.cmake"
+    assert config.is_file()
 
 
 def test_find_package_consumer_agrees_with_python(installed_package, tmp_path):

@@ -2,8 +2,13 @@
 
 import doctest
 import pathlib
+import re
 import subprocess
 import sys
+
+import pytest
+
+import pynumerra
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
@@ -24,3 +29,28 @@ def test_tour_runs():
         check=True,
     ).stdout
     assert "0.10000000000000009" in out and "g must be less than r" in out
+    # Every number the tour prints can be typed back in: the parity line's P gives True again.
+    put = float(re.search(r"P=([-0-9.e]+),", out).group(1))
+    assert pynumerra.options.check_put_call_parity(C=10.0, P=put, S=100, K=100, r=0.05, tau=1.0)
+
+
+def recipes():
+    """Every Python code block of docs/ that is a script rather than a session."""
+    found = []
+    for path in sorted((ROOT / "docs").glob("*.md")):
+        blocks = re.findall(r"```python\n(.*?)```", path.read_text(), re.S)
+        found += [(f"{path.name}:{i}", code) for i, code in enumerate(blocks) if ">>>" not in code]
+    return found
+
+
+@pytest.mark.slow
+@pytest.mark.parametrize("name, code", recipes(), ids=[name for name, _ in recipes()])
+def test_each_recipe_runs_as_a_script(tmp_path, name, code):
+    # As a reader would paste it into a file and run it; any warning counts as a failure.
+    script = tmp_path / "recipe.py"
+    script.write_text(code)
+    result = subprocess.run(
+        [sys.executable, "-W", "error", str(script)],
+        capture_output=True, text=True, cwd=tmp_path, timeout=300,
+    )  # fmt: skip
+    assert result.returncode == 0, result.stderr

@@ -10,6 +10,8 @@ import pytest
 
 from pynumerra import equity, forwards, options, rates
 
+pytestmark = pytest.mark.slow  # run once, in the README's plain build
+
 PRICES = [100.0 + i / 7 for i in range(1000)]
 PREVIOUS = [99.0 + i / 9 for i in range(1000)]
 BAD_PRICES = [1.0, 2.0, None]

@@ -1,8 +1,11 @@
 """The module as Python sees it: names, docstrings, signatures, conversions and errors."""
 
+import array
 import importlib
 import math
 import sys
+from decimal import Decimal
+from fractions import Fraction
 
 import pytest
 
@@ -208,10 +211,10 @@ def test_signature_line_then_docstring(submodule, name, keywords, doc):
 
 def test_annotations_of_the_signature_line():
     doc = pynumerra.rates.compound_discrete.__doc__
-    assert "m: typing.SupportsInt" in doc and "years: typing.SupportsFloat" in doc
+    assert "m: int," in doc and "years: typing.SupportsFloat" in doc
     assert doc.split("\n")[0].endswith(") -> float")
     doc = pynumerra.equity.ddm_infinite.__doc__
-    assert "dividends: collections.abc.Sequence[typing.SupportsFloat" in doc
+    assert "dividends: collections.abc.Iterable[typing.SupportsFloat" in doc
     assert pynumerra.options.payoff_binomial_call.__doc__.split("\n")[0].endswith(
         "-> tuple[float, float]"
     )
@@ -238,16 +241,48 @@ def test_real_parameter_refuses_non_numbers(value):
         pynumerra.equity.market_cap(value, 3.0)
 
 
-@pytest.mark.parametrize("m", [12, True, -(2**31), 2**31 - 1])
+class Index:
+    def __index__(self):
+        return 12
+
+
+def numpy_values():
+    np = pytest.importorskip("numpy")
+    return np
+
+
+@pytest.mark.parametrize("m", [12, True, -(2**31), 2**31 - 1, Index()], ids=repr)
 def test_integer_count_accepts_int_in_range(m):
     result = pynumerra.rates.compound_discrete(100.0, 0.0, m, 1.0)
     assert result == 100.0
 
 
-@pytest.mark.parametrize("m", [12.0, 2**31, -(2**31) - 1, "12", None])
+@pytest.mark.parametrize("make", ["int64", "uint8", "int8"])
+def test_integer_count_accepts_numpy_integer_scalars(make):
+    np = numpy_values()
+    value = getattr(np, make)(1)
+    assert pynumerra.rates.compound_discrete(100.0, 0.05, value, 2.0) == (
+        pynumerra.rates.compound_discrete(100.0, 0.05, 1, 2.0)
+    )
+
+
+@pytest.mark.parametrize(
+    "m", [12.0, 12.7, 2**31, -(2**31) - 1, "12", None, Decimal("12.999"), Fraction(1, 2),
+          Fraction(12, 1), Floatable()],
+    ids=repr,
+)  # fmt: skip
 def test_integer_count_refuses_float_and_out_of_range(m):
-    with pytest.raises(TypeError):
+    # Never truncated: an m that is not an integer is refused, whatever its type.
+    with pytest.raises(TypeError, match="compound_discrete"):
         pynumerra.rates.compound_discrete(100.0, 0.05, m, 2.0)
+
+
+@pytest.mark.parametrize("make", ["float64", "float32", "float16", "longdouble", "array"])
+def test_integer_count_refuses_numpy_floats_and_arrays(make):
+    np = numpy_values()
+    value = np.array(12.7) if make == "array" else getattr(np, make)(12.7)
+    with pytest.raises(TypeError, match="compound_discrete"):
+        pynumerra.rates.compound_discrete(100.0, 0.05, value, 2.0)
 
 
 @pytest.mark.parametrize(
@@ -271,6 +306,37 @@ def test_list_parameter_accepts_iterables(make):
 def test_list_parameter_refuses_non_sequences_and_bad_elements(value):
     with pytest.raises(TypeError, match="index_price_weighted"):
         pynumerra.equity.index_price_weighted(value, 3.0)
+
+
+@pytest.mark.parametrize(
+    "make",
+    [
+        lambda np, xs: np.array(xs),
+        lambda np, xs: array.array("d", xs),
+        lambda np, xs: memoryview(array.array("d", xs)),
+        lambda np, xs: np.repeat(np.array(xs), 2)[::2],
+        lambda np, xs: np.array(xs, dtype=">f8"),
+        lambda np, xs: np.frombuffer(b"\0" + np.array(xs).tobytes(), offset=1),
+    ],
+    ids=["float64", "array.array", "memoryview", "strided", "big-endian", "unaligned"],
+)
+def test_list_parameter_reads_buffers_as_the_same_doubles(make):
+    # A float64 buffer is copied in place of element-by-element conversion: same doubles.
+    np = numpy_values()
+    values = [0.1, -0.0, 1e308, 1e308, 5e-324, math.inf, 0.3, -7.25]
+    expected = pynumerra.equity.index_value_line_arith(1.0, values, values[::-1])
+    result = pynumerra.equity.index_value_line_arith(1.0, make(np, values), make(np, values[::-1]))
+    assert result.hex() == expected.hex()
+    assert pynumerra.equity.ddm_infinite(make(np, [1.0, 2.0]), 0.5).hex() == (
+        pynumerra.equity.ddm_infinite([1.0, 2.0], 0.5).hex()
+    )
+
+
+@pytest.mark.parametrize("shape", [(2, 3), ()])
+def test_list_parameter_refuses_arrays_that_are_not_one_dimensional(shape):
+    np = numpy_values()
+    with pytest.raises(TypeError, match="index_price_weighted"):
+        pynumerra.equity.index_price_weighted(np.ones(shape), 3.0)
 
 
 def test_pair_result_is_a_tuple_of_floats():

@@ -1,7 +1,8 @@
-"""The stubs shipped with the module match it, and mypy --strict reads them."""
+"""The stubs shipped with the module match it, and mypy --strict and pyright read them."""
 
 import filecmp
 import pathlib
+import shutil
 import subprocess
 import sys
 import sysconfig
@@ -37,25 +38,95 @@ def test_stubs_are_installed_beside_the_module():
     assert_same_tree(installed, STUBS)
 
 
-def mypy(tmp_path, *files):
-    command = [sys.executable, "-m", "mypy", "--strict", "--cache-dir", tmp_path / "cache"]
-    return subprocess.run([*command, *files], capture_output=True, text=True, cwd=tmp_path)
+# Calls the module accepts at run time: every one must pass the type checkers.
+CORRECT_CALLS = """
+import array
+import numpy as np
+import pynumerra
+from pynumerra import equity, rates
+
+equity.index_price_weighted((p for p in [1.0, 2.0]), 2)
+equity.index_price_weighted({1.0, 2.0}, 2)
+equity.index_price_weighted(np.array([1.0, 2.0]), 2)
+equity.index_price_weighted(array.array("d", [1.0, 2.0]), 2)
+equity.ddm_multi_period(range(3), 10.0, 0.05)
+rates.compound_discrete(100.0, 0.05, 12, 2)
+rates.compound_discrete(100, 0.05, True, 2.0)
+version: str = pynumerra.__version__
+"""
+
+# (call, what mypy says, what pyright says) for calls that are wrong.
+WRONG_CALLS = [
+    ('pynumerra.equity.market_cap("40", 2.5)', 'Argument 1 to "market_cap"', "market_cap"),
+    ("pynumerra.equity.ddm_infinite(5.0, 0.1)", 'Argument 1 to "ddm_infinite"', "ddm_infinite"),
+    ("pynumerra.equity.market_cap(40, prize=2.5)", 'Unexpected keyword argument "prize"', "prize"),
+    ("x: str = pynumerra.options.payoff_call(1, 2)", "Incompatible types in assignment", "str"),
+    ("pynumerra.rates.compound_discrete(100, 0.05, 12.0, 2)", 'Argument 3 to "compound_discrete"',
+     "compound_discrete"),
+    ('pynumerra.equity.index_price_weighted("123", 3)', "index_price_weighted",
+     "index_price_weighted"),
+]  # fmt: skip
 
 
-def test_examples_pass_mypy_strict(tmp_path):
-    result = mypy(tmp_path, ROOT / "examples" / "tour.py")
-    assert result.returncode == 0, result.stdout
+def write_files(folder):
+    (folder / "correct.py").write_text(CORRECT_CALLS)
+    wrong = ["import pynumerra", ""] + [call for call, _, _ in WRONG_CALLS]
+    (folder / "wrong.py").write_text("\n".join(wrong) + "\n")
+    return {call: line for line, call in enumerate(wrong, start=1)}
 
 
-@pytest.mark.parametrize(
-    "call, complaint",
-    [('pynumerra.equity.market_cap("40", 2.5)', 'Argument 1 to "market_cap"'),
-     ("pynumerra.equity.ddm_infinite(5.0, 0.1)", 'Argument 1 to "ddm_infinite"'),
-     ("pynumerra.equity.market_cap(40, prize=2.5)", 'Unexpected keyword argument "prize"'),
-     ("x: str = pynumerra.options.payoff_call(1, 2)", "Incompatible types in assignment")],
-)  # fmt: skip
-def test_mypy_flags_a_wrong_call(tmp_path, call, complaint):
-    source = tmp_path / "wrong.py"
-    source.write_text(f"import pynumerra\n\n{call}\n")
-    result = mypy(tmp_path, source)
-    assert result.returncode == 1 and complaint in result.stdout, result.stdout
+def complaints_by_line(output, file_name):
+    found = {}
+    for line in output.splitlines():
+        if f"{file_name}:" in line:
+            number = int(line.split(f"{file_name}:", 1)[1].split(":", 1)[0])
+            found.setdefault(number, []).append(line)
+    return found
+
+
+@pytest.fixture(scope="module")
+def checked(tmp_path_factory):
+    """Each checker run once over the correct calls, the tour and the wrong calls."""
+    folder = tmp_path_factory.mktemp("typing")
+    lines = write_files(folder)
+    files = [folder / "correct.py", ROOT / "examples" / "tour.py", folder / "wrong.py"]
+    mypy = subprocess.run(
+        [sys.executable, "-m", "mypy", "--strict", "--cache-dir", folder / "cache", *files],
+        capture_output=True, text=True, cwd=folder,
+    )  # fmt: skip
+    pyright = shutil.which("basedpyright", path=str(pathlib.Path(sys.executable).parent))
+    pyright_out = None
+    if pyright is not None:
+        pyright_out = subprocess.run(
+            [pyright, "--pythonpath", sys.executable, "--level", "error", *files],
+            capture_output=True,
+            text=True,
+            cwd=folder,
+        ).stdout
+    return lines, mypy.stdout, pyright_out
+
+
+pytestmark = pytest.mark.slow
+
+
+def test_correct_calls_and_the_tour_pass_the_checkers(checked):
+    _, mypy, pyright = checked
+    complaints = [
+        line for line in mypy.splitlines() if "wrong.py" not in line and ": error" in line
+    ]
+    assert complaints == [], mypy
+    if pyright is not None:
+        complaints = [
+            line for line in pyright.splitlines() if "wrong.py" not in line and " - error" in line
+        ]
+        assert complaints == [], pyright
+
+
+@pytest.mark.parametrize("call, mypy_says, pyright_says", WRONG_CALLS, ids=lambda x: x[:40])
+def test_checkers_flag_a_wrong_call(checked, call, mypy_says, pyright_says):
+    lines, mypy, pyright = checked
+    line = lines[call]
+    assert any(mypy_says in c for c in complaints_by_line(mypy, "wrong.py").get(line, [])), mypy
+    if pyright is not None:
+        said = complaints_by_line(pyright, "wrong.py").get(line, [])
+        assert any(pyright_says in c for c in said), pyright

@@ -9,17 +9,12 @@ import pytest
 
 import pynumerra
 
-from support import SUBMODULES, all_functions, parameters, takes_a_list
+from support import SUBMODULES, accepted, all_functions, parameters, takes_a_list
 
 np = pytest.importorskip("numpy")
 
 SCALAR_FUNCTIONS = [f for f in all_functions() if not takes_a_list(f)]
 SPECIAL = [0.0, -0.0, math.inf, -math.inf, math.nan, 5e-324, -5e-324, 1e308, -1e308, 1.0, -1.0]
-CHECKED = {  # argument positions whose values a check may reject, and a value it accepts
-    "ownership_fraction": (1, 2.0),
-    "return_simple": (1, 2.0),
-    "cost_of_equity": (2, 2.0),
-}
 
 
 def vectorized_twin(function):
@@ -37,19 +32,10 @@ def random_column(name, rng, size):
 
 
 def valid_columns(function, rng, size=400):
-    columns = [random_column(name, rng, size) for name, _, _ in parameters(function)]
-    if function.__name__ in CHECKED:
-        position, accepted = CHECKED[function.__name__]
-        column = columns[position]
-        column[(column <= 0) if function.__name__ == "ownership_fraction" else (column == 0)] = (
-            accepted
-        )
-    if function.__name__ == "ddm_gordon_growth":
-        D1, r, g = columns
-        g[g >= r] = r[g >= r] - 1.0
-        g[g >= r] = math.nan  # r = -inf or -1e308: no smaller g
-
-    return columns
+    names = [name for name, _, _ in parameters(function)]
+    arguments = {name: random_column(name, rng, size) for name in names}
+    arguments = accepted(function, arguments)
+    return [arguments[name] for name in names]
 
 
 def bits(values):

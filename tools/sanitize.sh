@@ -10,7 +10,8 @@ venv=.venv-sanitize
 rm -rf "$venv"
 "$python" -m venv "$venv"
 "$venv/bin/pip" install --quiet \
-  -C cmake.define.NUMERRA_SANITIZE=ON -C cmake.build-type=RelWithDebInfo '.[test]'
+  -C cmake.define.NUMERRA_SANITIZE=ON -C cmake.define.NUMERRA_WERROR=ON \
+  -C cmake.build-type=RelWithDebInfo -C build-dir=build/sanitize '.[test]'
 
 # The interpreter itself is not instrumented, so the ASan runtime must be loaded first, and
 # libstdc++ with it so that ASan finds the __cxa_throw it wraps.

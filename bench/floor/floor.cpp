@@ -10,7 +10,9 @@ namespace py = pybind11;
 
 namespace {
 
-double product(double a, double b) { return a * b; }
+double product(double a, double b) {
+    return a * b;
+}
 
 bool nine(double C, double P, double S, double K, double r, double tau, double D, double q,
           double tol) {
@@ -58,8 +60,7 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
     using py::arg;
     m.def("pybind11_product", &product, arg("shares_outstanding"), arg("price"));
     m.def("pybind11_nine", &nine, arg("C"), arg("P"), arg("S"), arg("K"), arg("r"), arg("tau"),
-          arg("D") = 0.0, arg("q") = std::numeric_limits<double>::quiet_NaN(),
-          arg("tol") = 1e-08);
+          arg("D") = 0.0, arg("q") = std::numeric_limits<double>::quiet_NaN(), arg("tol") = 1e-08);
     if (PyModule_AddFunctions(m.ptr(), capi_methods) != 0) {
         throw py::error_already_set();
     }

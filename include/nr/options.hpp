@@ -31,8 +31,7 @@ double loan_binomial(double Cu, double Cd, double Su, double Sd, double r);
 
 // Delta * S0 - pow(r + 1.0, tau) * B_hat, the replication price; B_hat is multiplied by
 // the discrete growth factor, not divided by it.
-double price_binomial_one_period(double S0, double Delta, double B_hat, double r,
-                                 double tau = 1.0);
+double price_binomial_one_period(double S0, double Delta, double B_hat, double r, double tau = 1.0);
 
 // ((1 - p) * Cd + p * Cu) * exp(-(r * tau)) with p = (exp(r * tau) - d) / (u - d),
 // u = Su / S0 and d = Sd / S0: the risk-neutral price at the continuous rate r.
@@ -43,8 +42,7 @@ double price_risk_neutral_one_period(double S0, double Su, double Sd, double Cu,
 // right = (C + D) + K * exp(-r * tau). Otherwise D is not read: left = P + S * exp(-q * tau)
 // and right = C + K * exp(-r * tau).
 bool check_put_call_parity(double C, double P, double S, double K, double r, double tau,
-                           double D = 0.0,
-                           double q = std::numeric_limits<double>::quiet_NaN(),
+                           double D = 0.0, double q = std::numeric_limits<double>::quiet_NaN(),
                            double tol = 1e-08);
 
 // (ST - K)+ - premium * exp(r * tau), the profit of a call held to expiration, its premium

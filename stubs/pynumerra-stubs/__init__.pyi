@@ -8,3 +8,4 @@ from . import forwards
 from . import rates
 from . import vectorized
 __all__: list[str] = ['equity', 'forwards', 'options', 'rates', 'vectorized']
+__version__: str = '0.1.0'

@@ -13,11 +13,11 @@ def ddm_gordon_growth(D1: typing.SupportsFloat | typing.SupportsIndex, r: typing
     """
     Gordon growth model for dividend discount valuation
     """
-def ddm_infinite(dividends: collections.abc.Sequence[typing.SupportsFloat | typing.SupportsIndex], r: typing.SupportsFloat | typing.SupportsIndex) -> float:
+def ddm_infinite(dividends: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex], r: typing.SupportsFloat | typing.SupportsIndex) -> float:
     """
     Infinite-period dividend discount model (perpetuity)
     """
-def ddm_multi_period(dividends: collections.abc.Sequence[typing.SupportsFloat | typing.SupportsIndex], ST: typing.SupportsFloat | typing.SupportsIndex, r: typing.SupportsFloat | typing.SupportsIndex) -> float:
+def ddm_multi_period(dividends: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex], ST: typing.SupportsFloat | typing.SupportsIndex, r: typing.SupportsFloat | typing.SupportsIndex) -> float:
     """
     Multi-period dividend discount model with terminal value
     """
@@ -25,19 +25,19 @@ def ddm_single_period(D1: typing.SupportsFloat | typing.SupportsIndex, S1: typin
     """
     Single-period dividend discount model
     """
-def index_cap_weighted(prev_index: typing.SupportsFloat | typing.SupportsIndex, caps_now: collections.abc.Sequence[typing.SupportsFloat | typing.SupportsIndex], caps_prev: collections.abc.Sequence[typing.SupportsFloat | typing.SupportsIndex], J: typing.SupportsFloat | typing.SupportsIndex = 0.0) -> float:
+def index_cap_weighted(prev_index: typing.SupportsFloat | typing.SupportsIndex, caps_now: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex], caps_prev: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex], J: typing.SupportsFloat | typing.SupportsIndex = 0.0) -> float:
     """
     Calculate capitalization-weighted index value
     """
-def index_price_weighted(prices: collections.abc.Sequence[typing.SupportsFloat | typing.SupportsIndex], D: typing.SupportsFloat | typing.SupportsIndex) -> float:
+def index_price_weighted(prices: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex], D: typing.SupportsFloat | typing.SupportsIndex) -> float:
     """
     Calculate price-weighted index value
     """
-def index_value_line_arith(prev_index: typing.SupportsFloat | typing.SupportsIndex, prices_now: collections.abc.Sequence[typing.SupportsFloat | typing.SupportsIndex], prices_prev: collections.abc.Sequence[typing.SupportsFloat | typing.SupportsIndex]) -> float:
+def index_value_line_arith(prev_index: typing.SupportsFloat | typing.SupportsIndex, prices_now: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex], prices_prev: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex]) -> float:
     """
     Calculate Value Line arithmetic index
     """
-def index_value_line_geo(prev_index: typing.SupportsFloat | typing.SupportsIndex, prices_now: collections.abc.Sequence[typing.SupportsFloat | typing.SupportsIndex], prices_prev: collections.abc.Sequence[typing.SupportsFloat | typing.SupportsIndex]) -> float:
+def index_value_line_geo(prev_index: typing.SupportsFloat | typing.SupportsIndex, prices_now: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex], prices_prev: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex]) -> float:
     """
     Calculate Value Line geometric index
     """
