@@ -41,7 +41,15 @@ print("the sdist builds into the same wheel:", len(from_sdist), "files")
 PY
 wheel=$(ls dist/pynumerra-*manylinux*.whl)
 .venv-dist/bin/auditwheel show "$wheel" | tee dist/auditwheel.txt
-grep -q "manylinux_${glibc/./_}_x86_64" dist/auditwheel.txt
+# auditwheel's own verdict must be glibc 2.28 or older.
+.venv-dist/bin/python - "$glibc" dist/auditwheel.txt <<'PY'
+import re, sys
+target = tuple(map(int, sys.argv[1].split(".")))
+text = open(sys.argv[2]).read().replace("\n", " ")
+found = re.search(r'consistent with the\s+following platform tag:\s+"manylinux_(\d+)_(\d+)_x86_64"', text)
+assert found and tuple(map(int, found.groups())) <= target, text
+print("auditwheel: manylinux_%s_%s" % found.groups())
+PY
 
 "$python" -m venv .venv-wheel
 .venv-wheel/bin/pip install --quiet --only-binary=:all: "${wheel}[test]"
