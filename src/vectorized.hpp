@@ -15,7 +15,6 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/typing.h>
 
-#include <array>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -36,44 +35,6 @@ template <class T>
 using aligned_array =
     py::array_t<T, py::array::forcecast | py::detail::npy_api::NPY_ARRAY_ALIGNED_>;
 
-// An array of integers (or bools) whose values all fit the signed 32-bit range, as the scalar
-// int conversion requires; a float array or an out-of-range value is refused, never truncated.
-inline py::array_t<std::int32_t> int32_counts(const py::handle& value, const char* function,
-                                              const char* keyword) {
-    const auto refuse = [&] {
-        throw py::type_error(std::string(function) + "(): " + keyword +
-                             " must hold integers within the signed 32-bit range");
-    };
-    py::array counts = py::array::ensure(value);
-    if (!counts) {
-        refuse();
-    }
-    const char kind = counts.dtype().kind();
-    if (kind != 'i' && kind != 'u' && kind != 'b') {
-        refuse();
-    }
-    if (counts.size() > 0) {
-        // Compared as Python integers, which hold any int64 or uint64 value exactly.
-        const py::int_ lowest(counts.attr("min")());
-        const py::int_ highest(counts.attr("max")());
-        if (lowest < py::int_(std::numeric_limits<std::int32_t>::min()) ||
-            highest > py::int_(std::numeric_limits<std::int32_t>::max())) {
-            refuse();
-        }
-    }
-    return counts.attr("astype")("int32");
-}
-
-// An array of bools: True and False, never numbers taken for truth values.
-inline py::array_t<bool> bool_flags(const py::handle& value, const char* function,
-                                    const char* keyword) {
-    py::array flags = py::array::ensure(value);
-    if (!flags || flags.dtype().kind() != 'b') {
-        throw py::type_error(std::string(function) + "(): " + keyword + " must hold bools");
-    }
-    return flags.attr("astype")("bool");
-}
-
 template <class>
 inline constexpr bool always_false = false;
 
@@ -92,20 +53,36 @@ struct ArrayParameter<double> {
     }
 };
 
+// An integer count: an array of integers (or bools) whose values all fit the signed 32-bit
+// range, as the scalar conversion requires; a float array or an out-of-range value is
+// refused, never truncated.
 template <>
 struct ArrayParameter<int> {
     using Input = py::object;
     static py::array_t<std::int32_t> take(const Input& value, const char* function,
                                           const char* keyword) {
-        return int32_counts(value, function, keyword);
-    }
-};
-
-template <>
-struct ArrayParameter<bool> {
-    using Input = py::object;
-    static py::array_t<bool> take(const Input& value, const char* function, const char* keyword) {
-        return bool_flags(value, function, keyword);
+        const auto refuse = [&] {
+            throw py::type_error(std::string(function) + "(): " + keyword +
+                                 " must hold integers within the signed 32-bit range");
+        };
+        py::array counts = py::array::ensure(value);
+        if (!counts) {
+            refuse();
+        }
+        const char kind = counts.dtype().kind();
+        if (kind != 'i' && kind != 'u' && kind != 'b') {
+            refuse();
+        }
+        if (counts.size() > 0) {
+            // Compared as Python integers, which hold any int64 or uint64 value exactly.
+            const py::int_ lowest(counts.attr("min")());
+            const py::int_ highest(counts.attr("max")());
+            if (lowest < py::int_(std::numeric_limits<std::int32_t>::min()) ||
+                highest > py::int_(std::numeric_limits<std::int32_t>::max())) {
+                refuse();
+            }
+        }
+        return counts.attr("astype")("int32");
     }
 };
 

@@ -246,11 +246,6 @@ class Index:
         return 12
 
 
-def numpy_values():
-    np = pytest.importorskip("numpy")
-    return np
-
-
 @pytest.mark.parametrize("m", [12, True, -(2**31), 2**31 - 1, Index()], ids=repr)
 def test_integer_count_accepts_int_in_range(m):
     result = pynumerra.rates.compound_discrete(100.0, 0.0, m, 1.0)
@@ -259,7 +254,7 @@ def test_integer_count_accepts_int_in_range(m):
 
 @pytest.mark.parametrize("make", ["int64", "uint8", "int8"])
 def test_integer_count_accepts_numpy_integer_scalars(make):
-    np = numpy_values()
+    np = pytest.importorskip("numpy")
     value = getattr(np, make)(1)
     assert pynumerra.rates.compound_discrete(100.0, 0.05, value, 2.0) == (
         pynumerra.rates.compound_discrete(100.0, 0.05, 1, 2.0)
@@ -279,7 +274,7 @@ def test_integer_count_refuses_float_and_out_of_range(m):
 
 @pytest.mark.parametrize("make", ["float64", "float32", "float16", "longdouble", "array"])
 def test_integer_count_refuses_numpy_floats_and_arrays(make):
-    np = numpy_values()
+    np = pytest.importorskip("numpy")
     value = np.array(12.7) if make == "array" else getattr(np, make)(12.7)
     with pytest.raises(TypeError, match="compound_discrete"):
         pynumerra.rates.compound_discrete(100.0, 0.05, value, 2.0)
@@ -322,7 +317,7 @@ def test_list_parameter_refuses_non_sequences_and_bad_elements(value):
 )
 def test_list_parameter_reads_buffers_as_the_same_doubles(make):
     # A float64 buffer is copied in place of element-by-element conversion: same doubles.
-    np = numpy_values()
+    np = pytest.importorskip("numpy")
     values = [0.1, -0.0, 1e308, 1e308, 5e-324, math.inf, 0.3, -7.25]
     expected = pynumerra.equity.index_value_line_arith(1.0, values, values[::-1])
     result = pynumerra.equity.index_value_line_arith(1.0, make(np, values), make(np, values[::-1]))
@@ -334,7 +329,7 @@ def test_list_parameter_reads_buffers_as_the_same_doubles(make):
 
 @pytest.mark.parametrize("shape", [(2, 3), ()])
 def test_list_parameter_refuses_arrays_that_are_not_one_dimensional(shape):
-    np = numpy_values()
+    np = pytest.importorskip("numpy")
     with pytest.raises(TypeError, match="index_price_weighted"):
         pynumerra.equity.index_price_weighted(np.ones(shape), 3.0)
 

@@ -2,7 +2,7 @@
 
 import filecmp
 import pathlib
-import shutil
+import re
 import subprocess
 import sys
 import sysconfig
@@ -75,58 +75,49 @@ def write_files(folder):
     return {call: line for line, call in enumerate(wrong, start=1)}
 
 
-def complaints_by_line(output, file_name):
-    found = {}
-    for line in output.splitlines():
-        if f"{file_name}:" in line:
-            number = int(line.split(f"{file_name}:", 1)[1].split(":", 1)[0])
-            found.setdefault(number, []).append(line)
-    return found
+BIN = pathlib.Path(sys.executable).parent
+# Each checker's command and the form of its error lines.
+CHECKERS = {
+    "mypy": (
+        [sys.executable, "-m", "mypy", "--strict", "--cache-dir", "cache"],
+        r"^(?P<file>\S+?\.py):(?P<line>\d+): error: (?P<text>.*)",
+    ),
+    "pyright": (
+        [BIN / "basedpyright", "--pythonpath", sys.executable, "--level", "error"],
+        r"^\s*(?P<file>\S+?\.py):(?P<line>\d+):\d+ - error: (?P<text>.*)",
+    ),
+}
 
 
 @pytest.fixture(scope="module")
 def checked(tmp_path_factory):
-    """Each checker run once over the correct calls, the tour and the wrong calls."""
+    """Each checker run once over the correct calls, the tour and the wrong calls: the line
+    numbers of the wrong calls, and each checker's errors by (file name, line)."""
     folder = tmp_path_factory.mktemp("typing")
     lines = write_files(folder)
     files = [folder / "correct.py", ROOT / "examples" / "tour.py", folder / "wrong.py"]
-    mypy = subprocess.run(
-        [sys.executable, "-m", "mypy", "--strict", "--cache-dir", folder / "cache", *files],
-        capture_output=True, text=True, cwd=folder,
-    )  # fmt: skip
-    pyright = shutil.which("basedpyright", path=str(pathlib.Path(sys.executable).parent))
-    pyright_out = None
-    if pyright is not None:
-        pyright_out = subprocess.run(
-            [pyright, "--pythonpath", sys.executable, "--level", "error", *files],
-            capture_output=True,
-            text=True,
-            cwd=folder,
-        ).stdout
-    return lines, mypy.stdout, pyright_out
+    errors = {}
+    for checker, (command, form) in CHECKERS.items():
+        run = subprocess.run([*command, *files], capture_output=True, text=True, cwd=folder)
+        found = errors[checker] = {}
+        for match in re.finditer(form, run.stdout, re.M):
+            where = (pathlib.Path(match["file"]).name, int(match["line"]))
+            found.setdefault(where, []).append(match["text"])
+        assert found or run.returncode == 0, run.stdout + run.stderr
+    return lines, errors
 
 
-pytestmark = pytest.mark.slow
+@pytest.mark.slow
+@pytest.mark.parametrize("checker", CHECKERS)
+def test_correct_calls_and_the_tour_pass_the_checkers(checked, checker):
+    _, errors = checked
+    assert {where: said for where, said in errors[checker].items() if where[0] != "wrong.py"} == {}
 
 
-def test_correct_calls_and_the_tour_pass_the_checkers(checked):
-    _, mypy, pyright = checked
-    complaints = [
-        line for line in mypy.splitlines() if "wrong.py" not in line and ": error" in line
-    ]
-    assert complaints == [], mypy
-    if pyright is not None:
-        complaints = [
-            line for line in pyright.splitlines() if "wrong.py" not in line and " - error" in line
-        ]
-        assert complaints == [], pyright
-
-
+@pytest.mark.slow
 @pytest.mark.parametrize("call, mypy_says, pyright_says", WRONG_CALLS, ids=lambda x: x[:40])
 def test_checkers_flag_a_wrong_call(checked, call, mypy_says, pyright_says):
-    lines, mypy, pyright = checked
-    line = lines[call]
-    assert any(mypy_says in c for c in complaints_by_line(mypy, "wrong.py").get(line, [])), mypy
-    if pyright is not None:
-        said = complaints_by_line(pyright, "wrong.py").get(line, [])
-        assert any(pyright_says in c for c in said), pyright
+    lines, errors = checked
+    for checker, expected in (("mypy", mypy_says), ("pyright", pyright_says)):
+        said = errors[checker].get(("wrong.py", lines[call]), [])
+        assert any(expected in text for text in said), (checker, errors[checker])

@@ -5,23 +5,25 @@ Two builds of the module give the same output exactly when they give the same do
 tools/wheel.sh compares the repaired wheel with the ordinary source build this way.
 """
 
-import itertools
+import pathlib
 import random
-import types
+import sys
 
-import pynumerra
+# The tests' reading of the module: its functions and each parameter's annotation.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
+from support import all_functions, is_count, is_list, parameters  # noqa: E402
 
 SPECIAL = [0.0, -0.0, 5e-324, -5e-324, 1e-300, 0.5, 1.0, -1.0, 2.0, 1e308, -1e308,
            float("inf"), float("-inf"), float("nan"), 0.05, -0.2, 100.0, 12.5]  # fmt: skip
+CALLS_PER_FUNCTION = 2000
 
 
-def arguments(annotation, rng):
-    if annotation == "int":
+def argument(annotation, rng):
+    if is_count(annotation):
         return rng.choice([-12, -1, 0, 1, 2, 4, 12, 365])
-    value = rng.choice(SPECIAL + [rng.uniform(-3, 3), rng.uniform(-1e3, 1e3)])
-    if annotation.startswith("collections.abc.Iterable"):
+    if is_list(annotation):
         return [rng.choice(SPECIAL + [rng.uniform(0.1, 200)]) for _ in range(rng.randrange(6))]
-    return value
+    return rng.choice(SPECIAL + [rng.uniform(-3, 3), rng.uniform(-1e3, 1e3)])
 
 
 def show(result):
@@ -32,24 +34,16 @@ def show(result):
 
 def main():
     rng = random.Random(2026)
-    for family, module in vars(pynumerra).items():
-        if not isinstance(module, types.ModuleType) or family == "vectorized":
-            continue
-        for name, function in vars(module).items():
-            if name.startswith("__"):
-                continue
-            line = function.__doc__.split("\n")[0]
-            inside = line[line.index("(") + 1 : line.rindex(") -> ")]
-            annotations = [
-                p.split(": ", 1)[1].split(" = ")[0] for p in inside.split(", ") if ": " in p
-            ]
-            for _ in itertools.repeat(None, 2000):
-                args = [arguments(a, rng) for a in annotations]
-                try:
-                    result = show(function(*args))
-                except (ValueError, TypeError) as error:
-                    result = f"{type(error).__name__}: {error}"
-                print(f"{family}.{name}{tuple(args)} {result}")
+    for function in all_functions():
+        annotations = [annotation for _, annotation, _ in parameters(function)]
+        name = f"{function.__module__.removeprefix('pynumerra.')}.{function.__name__}"
+        for _ in range(CALLS_PER_FUNCTION):
+            args = [argument(a, rng) for a in annotations]
+            try:
+                result = show(function(*args))
+            except (ValueError, TypeError) as error:
+                result = f"{type(error).__name__}: {error}"
+            print(f"{name}{tuple(args)} {result}")
 
 
 if __name__ == "__main__":
