@@ -11,6 +11,7 @@
 
 #include "conversions.hpp"  // before any use of the list conversion it specialises
 
+#include "nr/cashflows.hpp"
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
 #include "nr/options.hpp"
@@ -160,6 +161,41 @@ struct Rates {
     }
 };
 
+struct Cashflows {
+    static constexpr const char* name = "cashflows";
+    static constexpr const char* doc = "Time value of money and cash-flow analysis functions";
+
+    template <class Module>
+    static void define(Module& m) {
+        using namespace nr::cashflows;
+        m.def("fv", &fv, "Future value of a present value and a series of equal payments",
+              arg("rate"), arg("nper"), arg("pmt"), arg("pv"), arg("when") = When::end);
+        m.def("pv", &pv, "Present value of a series of equal payments and a future value",
+              arg("rate"), arg("nper"), arg("pmt"), arg("fv") = 0.0, arg("when") = When::end);
+        m.def("pmt", &pmt, "Payment per period that turns a present value into a future value",
+              arg("rate"), arg("nper"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
+        m.def("nper", &nper, "Number of periods of payments that turn a present value into a "
+              "future value", arg("rate"), arg("pmt"), arg("pv"), arg("fv") = 0.0,
+              arg("when") = When::end);
+        m.def("ipmt", &ipmt, "Interest part of payment number per of an annuity", arg("rate"),
+              arg("per"), arg("nper"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
+        m.def("ppmt", &ppmt, "Principal part of payment number per of an annuity", arg("rate"),
+              arg("per"), arg("nper"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
+        m.def("rate", &rate, "Rate per period of an annuity, the root closest to zero",
+              arg("nper"), arg("pmt"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
+        m.def("npv", &npv, "Net present value of cash flows one period apart, the first "
+              "undiscounted", arg("rate"), arg("values"));
+        m.def("irr", &irr, "Internal rate of return of cash flows one period apart, the root "
+              "closest to zero", arg("values"));
+        m.def("mirr", &mirr, "Modified internal rate of return of cash flows one period apart",
+              arg("values"), arg("finance_rate"), arg("reinvest_rate"));
+        m.def("xnpv", &xnpv, "Net present value of dated cash flows, in years of 365 days",
+              arg("rate"), arg("values"), arg("dates"));
+        m.def("xirr", &xirr, "Internal rate of return of dated cash flows, the root closest to "
+              "zero", arg("values"), arg("dates"));
+    }
+};
+
 // A family's functions, scalar and element-wise, come from its one `define`.
 template <class Family>
 void add_scalar_family(py::module_& module) {
@@ -187,5 +223,5 @@ void add_families(py::module_& module) {
 PYBIND11_MODULE(pynumerra, m) {
     m.doc() = "Numerra - A bilingual quantitative finance toolkit";
     m.attr("__version__") = NUMERRA_VERSION;
-    add_families<Equity, Options, Forwards, Rates>(m);
+    add_families<Equity, Options, Forwards, Rates, Cashflows>(m);
 }

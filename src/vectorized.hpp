@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "nr/cashflows.hpp"
+
 namespace numerra_python {
 
 namespace py = pybind11;
@@ -39,7 +41,7 @@ template <class>
 inline constexpr bool always_false = false;
 
 // How a parameter of a core function is taken in its array form: `Input` is what the
-// binding accepts, `take` turns it into the array that py::vectorize reads.
+// binding accepts, `take` turns it into the array that py::vectorize reads, of `Element`s.
 template <class T>
 struct ArrayParameter {
     static_assert(always_false<T>, "no array form for a parameter of this type: add a rule");
@@ -47,6 +49,7 @@ struct ArrayParameter {
 
 template <>
 struct ArrayParameter<double> {
+    using Element = double;
     using Input = aligned_array<double>;
     static py::array_t<double> take(const Input& value, const char*, const char*) {
         return value;
@@ -58,6 +61,7 @@ struct ArrayParameter<double> {
 // refused, never truncated.
 template <>
 struct ArrayParameter<int> {
+    using Element = std::int32_t;
     using Input = py::object;
     static py::array_t<std::int32_t> take(const Input& value, const char* function,
                                           const char* keyword) {
@@ -83,6 +87,33 @@ struct ArrayParameter<int> {
             }
         }
         return counts.attr("astype")("int32");
+    }
+};
+
+// The payment timing: "end" or "begin", or an array of integers (or bools) that are all 0 or
+// 1; other values are refused with the scalar's ValueError.
+template <>
+struct ArrayParameter<nr::cashflows::When> {
+    using Element = std::int8_t;
+    using Input = py::object;
+    static py::array_t<std::int8_t> take(const Input& value, const char* function,
+                                         const char* keyword) {
+        if (py::isinstance<py::str>(value)) {
+            py::array_t<std::int8_t> scalar{std::vector<py::ssize_t>{}};
+            *scalar.mutable_data() = static_cast<std::int8_t>(value.cast<nr::cashflows::When>());
+            return scalar;
+        }
+        py::array timings = py::array::ensure(value);
+        const char kind = timings ? timings.dtype().kind() : 'O';
+        if (kind != 'i' && kind != 'u' && kind != 'b') {
+            throw py::type_error(std::string(function) + "(): " + keyword +
+                                 " must be 0, 1, 'end', 'begin' or an array of 0 and 1");
+        }
+        if (timings.size() > 0 && (py::int_(timings.attr("min")()) < py::int_(0) ||
+                                   py::int_(timings.attr("max")()) > py::int_(1))) {
+            throw py::value_error("when must be 0 or 'end', 1 or 'begin'");
+        }
+        return timings.attr("astype")("int8");
     }
 };
 
@@ -135,7 +166,9 @@ std::vector<const char*> keyword_names(const Extra&... extra) {
 template <class Result, class... Params, std::size_t... Index>
 auto elementwise(const char* name, Result (*function)(Params...), std::vector<const char*> keywords,
                  std::index_sequence<Index...>) {
-    auto each = [function](Params... args) { return ArrayResult<Result>::pack(function(args...)); };
+    auto each = [function](typename ArrayParameter<std::decay_t<Params>>::Element... args) {
+        return ArrayResult<Result>::pack(function(static_cast<std::decay_t<Params>>(args)...));
+    };
     return [vectorized = py::vectorize(each), name, keywords = std::move(keywords)](
                const typename ArrayParameter<std::decay_t<Params>>::Input&... args) mutable {
         return ArrayResult<Result>::unpack(

@@ -1,0 +1,116 @@
+// Time value of money and cash-flow analysis: annuities, net present value, internal rates of
+// return and dated cash flows.
+//
+// Money paid out is negative, money received positive. `rate` is per period, `nper` and `per`
+// are real numbers of periods (`per` counts from 1), `when` says whether each payment falls at
+// the end or at the beginning of its period; w below is 0.0 for When::end and 1.0 for
+// When::begin. Dates are day numbers since 1970-01-01 (NumPy's datetime64[D]). Each closed
+// form is evaluated in the order written beside it, with pow, exp and log of the system math
+// library; sums run in list order.
+//
+// Rates of return: rate, irr and xirr return the real root r > -1 of a value function V that
+// lies closest to zero (of two at the same distance, the positive one), found to the last
+// bit: V is zero at the result or changes sign between it and a neighbouring double. There is
+// no starting guess; the answer depends on the flows alone.
+//
+// How the roots are found. The flows are a sum of terms c * x^e with x = 1 / (1 + r), so every
+// root r > -1 is a positive root x. The search runs on each side of r = 0 separately, nearest
+// first: for r >= 0 in x itself, for r <= 0 in g = 1 + r with every exponent turned into
+// (largest exponent - e), so that no power overflows on either side. On each side:
+//   1. The far end is cut off where the first (lowest-exponent) group of flows outweighs all
+//      the others: beyond it V keeps that group's sign.
+//   2. Descartes' rule of signs: if the flows change sign once, there is exactly one positive
+//      root x, and it lies on this side if V changes sign between r = 0 and the far end.
+//   3. Otherwise the side is split, nearest half first. An interval is dropped when the mean
+//      value form V(m) + V'([a, b]) * [a - m, b - m] excludes zero with a margin for rounding
+//      (each term of V' is monotone in r, so its range comes from its two ends); it holds at
+//      most one root when V' keeps its sign over it. Intervals are split until one of the two
+//      holds; a touching (double) root is kept only where V is zero or changes sign.
+//   4. In the nearest interval known to hold a sign change, a Newton step safeguarded by
+//      bisection brackets the root, and bisection over doubles ends at a pair of neighbours.
+// rate has at most two roots (pv, pmt and fv change sign at most twice) and its value
+// function at most one turning point on each side: it is found by a golden-section search for
+// that turning point and bisection.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace nr::cashflows {
+
+// When each payment of an annuity falls in its period.
+enum class When { end = 0, begin = 1 };
+
+// rate == 0: -(pv + pmt * nper)
+// otherwise: growth = pow(1.0 + rate, nper),
+//            -(pv * growth + ((pmt * (1.0 + rate * w)) / rate) * (growth - 1.0))
+double fv(double rate, double nper, double pmt, double pv, When when = When::end);
+
+// growth = pow(1.0 + rate, nper),
+// factor = rate == 0 ? nper : ((1.0 + rate * w) * (growth - 1.0)) / rate,
+// -(fv + pmt * factor) / growth
+double pv(double rate, double nper, double pmt, double fv = 0.0, When when = When::end);
+
+// growth and factor as for pv; -(fv + pv * growth) / factor
+double pmt(double rate, double nper, double pv, double fv = 0.0, When when = When::end);
+
+// rate == 0: -(fv + pv) / pmt
+// otherwise: z = (pmt * (1.0 + rate * w)) / rate, log((z - fv) / (pv + z)) / log(1.0 + rate)
+double nper(double rate, double pmt, double pv, double fv = 0.0, When when = When::end);
+
+// The interest part of payment number per: total = pmt(rate, nper, pv, fv, when),
+// interest = fv(rate, per - 1.0, total, pv, when) * rate; with When::begin the interest is
+// then divided by (1.0 + rate), and it is +0.0 for per == 1 (nothing has accrued yet).
+// Throws std::invalid_argument "per must be at least 1" when per < 1.
+double ipmt(double rate, double per, double nper, double pv, double fv = 0.0,
+            When when = When::end);
+
+// The principal part of payment number per: pmt(rate, nper, pv, fv, when) minus
+// ipmt(rate, per, nper, pv, fv, when). Throws as ipmt.
+double ppmt(double rate, double per, double nper, double pv, double fv = 0.0,
+            When when = When::end);
+
+// The rate per period that solves the annuity: the root closest to zero of
+//   r > 0: pv + (pmt * (1.0 + r * w)) * (-expm1(-nper * log1p(r)) / r) + fv * exp(-nper * log1p(r))
+//   r < 0: pv * exp(nper * log1p(r)) + (pmt * (1.0 + r * w)) * (expm1(nper * log1p(r)) / r) + fv
+//   r = 0: pv + pmt * nper + fv
+// (the future-value balance, divided by (1 + r)^nper for r > 0).
+// Throws std::invalid_argument when an argument is not finite, when nper <= 0, when pmt, pv
+// and fv are all zero, or when no rate r > -1 solves the annuity.
+double rate(double nper, double pmt, double pv, double fv = 0.0, When when = When::end);
+
+// sum(values[i] / pow(1.0 + rate, i)): values[0] is not discounted (a spreadsheet's NPV
+// discounts its first value by one period); 0.0 for an empty list.
+double npv(double rate, const std::vector<double>& values);
+
+// The internal rate of return: the root closest to zero of the present value of values,
+// evaluated for the search as
+//   r >= 0: Horner's rule in x = 1 / (1 + r) over values, last to first, each step
+//           acc = (acc - acc * u) + value with u = r / (1.0 + r), once over the inflows and
+//           once over the outflows, the two added;
+//   r < 0:  the same over values first to last with acc = (acc + acc * r) + value: the
+//           present value times (1 + r)^(n - 1).
+// Throws std::invalid_argument when values has fewer than two entries, holds a value that is
+// not finite, is all zero, has no positive or no negative value, or has no root.
+double irr(const std::vector<double>& values);
+
+// inflows = |sum((values[i] > 0 ? values[i] : 0.0) / pow(1.0 + reinvest_rate, i))|,
+// outflows = |sum((values[i] < 0 ? values[i] : 0.0) / pow(1.0 + finance_rate, i))|,
+// pow(inflows / outflows, 1.0 / (n - 1)) * (1.0 + reinvest_rate) - 1.0, n = values.size().
+// Throws std::invalid_argument "values must hold a positive and a negative value" otherwise.
+double mirr(const std::vector<double>& values, double finance_rate, double reinvest_rate);
+
+// sum(values[i] / pow(1.0 + rate, (dates[i] - dates[0]) / 365.0)), the day difference taken
+// in integers first (ACT/365 fixed, as a spreadsheet's XNPV); 0.0 for empty lists.
+// Throws std::invalid_argument when dates and values differ in length or a date precedes
+// dates[0].
+double xnpv(double rate, const std::vector<double>& values, const std::vector<std::int64_t>& dates);
+
+// The rate of return of dated flows: the root closest to zero of
+//   r >= 0: sum(values[i] * exp(-t[i] * log1p(r))),
+//   r < 0:  sum(values[i] * exp((T - t[i]) * log1p(r))),
+// t[i] = (dates[i] - dates[0]) / 365.0 and T - t[i] = (last - dates[i]) / 365.0, last the
+// latest date (the second form is the first times (1 + r)^T). Throws as irr and xnpv.
+double xirr(const std::vector<double>& values, const std::vector<std::int64_t>& dates);
+
+}  // namespace nr::cashflows

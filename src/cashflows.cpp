@@ -1,0 +1,750 @@
+#include "nr/cashflows.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+namespace nr::cashflows {
+namespace {
+
+// The root search evaluates in long double (x87 extended precision on x86-64, 11 more bits
+// than double), so that the rounding of V moves its sign changes by less than one double.
+using wide = long double;
+
+constexpr double eps = std::numeric_limits<double>::epsilon();
+constexpr wide wide_eps = std::numeric_limits<long double>::epsilon();
+
+double timing(When when) {
+    return when == When::begin ? 1.0 : 0.0;
+}
+
+// ---- doubles in order --------------------------------------------------------------------
+
+// Doubles mapped to integers in the same order, so that bisection can halve the number of
+// doubles between two ends (and stop at neighbours) rather than their difference.
+std::int64_t order_key(double x) {
+    std::int64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits >= 0 ? bits : std::numeric_limits<std::int64_t>::min() - bits;
+}
+
+double from_order_key(std::int64_t key) {
+    const std::int64_t bits = key >= 0 ? key : std::numeric_limits<std::int64_t>::min() - key;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+bool neighbours(double a, double b) {
+    return order_key(b) - order_key(a) <= 1;
+}
+
+// A point strictly between a < b: the midpoint, or for a wide interval a point a square root
+// of its width above a, so that the search reaches ordinary rates in a few steps.
+double split(double a, double b) {
+    if (b - a > 4.0) {
+        return a + std::sqrt(b - a);
+    }
+    const double middle = a + (b - a) / 2.0;
+    if (middle > a && middle < b) {
+        return middle;
+    }
+    return from_order_key(order_key(a) + (order_key(b) - order_key(a)) / 2);
+}
+
+template <class Real>
+int sign_of(Real x) {
+    return (x > 0) - (x < 0);
+}
+
+// ---- value functions for the root search ---------------------------------------------------
+
+// V at one rate: its value, the sum of its terms' magnitudes (for the rounding margin), and
+// its derivative in r split into the terms that rise with r and those that fall with r.
+struct Point {
+    wide value;
+    wide magnitude;
+    wide rising;
+    wide falling;
+};
+
+// The present value of values by Horner's rule, one step per value: above r = 0 in
+// x = 1 / (1 + r), last value first, acc * x taken as acc + acc * t with t = -r / (1 + r);
+// below r = 0 in g = 1 + r, first value first (the present value times (1 + r)^(n - 1)),
+// acc * g taken as acc + acc * t with t = r. Neither rounds 1 + r itself.
+class Horner {
+public:
+    Horner(const std::vector<double>& values, bool above) : values_(values), above_(above) {}
+
+    // V and its derivative, with the split of the derivative for interval bounds.
+    Point at(double r) const {
+        const wide t = step(r);
+        wide value = 0, in = 0, out = 0, din = 0, dout = 0;
+        for_each_value([&](wide v) {
+            din = (din + din * t) + in;
+            dout = (dout + dout * t) + out;
+            value = (value + value * t) + v;
+            in = (in + in * t) + (v > 0 ? v : 0);
+            out = (out + out * t) + (v < 0 ? v : 0);
+        });
+        // An inflow's term rises with r on both sides (x^i falls, but is multiplied by -x^2).
+        const wide scale = chain(t);
+        return {value, in - out, din * scale, dout * scale};
+    }
+
+    // V and its derivative only, for Newton steps.
+    Point slope_at(double r) const {
+        const wide t = step(r);
+        wide value = 0, slope = 0;
+        for_each_value([&](wide v) {
+            slope = (slope + slope * t) + value;
+            value = (value + value * t) + v;
+        });
+        return {value, 0, slope * chain(t), 0};
+    }
+
+    // At the far end (x or g near 0) the flow with the lowest power rules.
+    int far_sign() const {
+        return sign_of(values_[lowest()]);
+    }
+    bool no_root_beyond(double s) const {
+        const std::size_t k = lowest();
+        const double y = above_ ? 1.0 / (1.0 + s) : 1.0 - s;
+        double rest = 0.0;
+        if (above_) {
+            for (std::size_t i = values_.size(); i-- > k + 1;) {
+                rest = rest * y + std::fabs(values_[i]);
+            }
+        } else {
+            for (std::size_t i = 0; i < k; ++i) {
+                rest = rest * y + std::fabs(values_[i]);
+            }
+        }
+        return std::fabs(values_[k]) > rest * y * (1.0 + 8.0 * eps * values_.size());
+    }
+    std::size_t size() const {
+        return values_.size();
+    }
+
+private:
+    wide step(double r) const {
+        return above_ ? -(wide{r} / (1 + wide{r})) : wide{r};
+    }
+    // dV/dr from dV/dy: dx/dr = -x^2 above, dg/dr = 1 below.
+    wide chain(wide t) const {
+        const wide y = 1 + t;
+        return above_ ? -(y * y) : wide{1};
+    }
+    template <class Step>
+    void for_each_value(Step&& step) const {
+        if (above_) {
+            for (std::size_t i = values_.size(); i-- > 0;) {
+                step(wide{values_[i]});
+            }
+        } else {
+            for (double v : values_) {
+                step(wide{v});
+            }
+        }
+    }
+    // Index of the nonzero value with the lowest power: the first above, the last below.
+    std::size_t lowest() const {
+        if (above_) {
+            std::size_t k = 0;
+            while (values_[k] == 0.0) {
+                ++k;
+            }
+            return k;
+        }
+        std::size_t k = values_.size() - 1;
+        while (values_[k] == 0.0) {
+            --k;
+        }
+        return k;
+    }
+
+    const std::vector<double>& values_;
+    bool above_;
+};
+
+// The value of dated flows: sum(values[i] * exp(days[i] * L)) in list order, days[i] >= 0
+// whole days. Above r = 0, L = -log1p(r) / 365 and days are counted from the first date;
+// below, L = log1p(r) / 365 and days are counted to the last date (the value times
+// (1 + r)^T). A long list takes each power as exp(j * L) * exp(m * B * L), days = j + m * B,
+// from two tables of B and days / B entries: fewer calls of exp, and still one rounding of
+// each argument (a power of one rounded (1 + r)^(1/365) would multiply its error by days).
+class DayPowers {
+public:
+    DayPowers(const std::vector<double>& values, std::vector<std::int64_t> days, bool above)
+        : values_(values), days_(std::move(days)), above_(above) {
+        const std::int64_t most = *std::max_element(days_.begin(), days_.end());
+        while ((std::int64_t{1} << (2 * shift_)) <= most) {
+            ++shift_;
+        }
+        const std::size_t table_size = (std::size_t{1} << shift_) + (most >> shift_) + 1;
+        if (values_.size() > 2 * table_size) {
+            low_.resize(std::size_t{1} << shift_);
+            high_.resize(static_cast<std::size_t>(most >> shift_) + 1);
+        }
+        // The lowest power whose flows do not cancel: it rules at the far end.
+        std::vector<std::size_t> order(values_.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::size_t a, std::size_t b) { return days_[a] < days_[b]; });
+        for (std::size_t i = 0; i < order.size();) {
+            double group = 0.0;
+            std::size_t j = i;
+            for (; j < order.size() && days_[order[j]] == days_[order[i]]; ++j) {
+                group = group + values_[order[j]];
+            }
+            if (group != 0.0) {
+                lowest_ = days_[order[i]];
+                lowest_sum_ = group;
+                break;
+            }
+            i = j;
+        }
+    }
+
+    Point at(double r) const {
+        const wide per_day = (above_ ? -1 : 1) * std::log1p(wide{r}) / 365;
+        const std::int64_t mask = (std::int64_t{1} << shift_) - 1;
+        for (std::size_t j = 0; j < low_.size(); ++j) {
+            low_[j] = std::exp(static_cast<wide>(j) * per_day);
+        }
+        for (std::size_t m = 0; m < high_.size(); ++m) {
+            high_[m] = std::exp(static_cast<wide>(m << shift_) * per_day);
+        }
+        const wide per_day_per_rate = (above_ ? -1 : 1) / (365 * (1 + wide{r}));
+        Point p{0, 0, 0, 0};
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            const std::int64_t k = days_[i];
+            const wide power = low_.empty() ? std::exp(static_cast<wide>(k) * per_day)
+                                            : low_[static_cast<std::size_t>(k & mask)] *
+                                                  high_[static_cast<std::size_t>(k >> shift_)];
+            const wide term = values_[i] * power;
+            p.value = p.value + term;
+            p.magnitude = p.magnitude + std::fabs(term);
+            // d/dr of v z^k is k v z^k * (+-1 / (365 (1 + r))): it rises with r for v > 0
+            // above r = 0, and below when the power of (1 + r), k / 365, is at least 1.
+            const wide slope = static_cast<wide>(days_[i]) * term * per_day_per_rate;
+            if ((values_[i] > 0.0) == (above_ || days_[i] >= 365)) {
+                p.rising = p.rising + slope;
+            } else {
+                p.falling = p.falling + slope;
+            }
+        }
+        return p;
+    }
+    Point slope_at(double r) const {
+        const Point p = at(r);
+        return {p.value, 0, p.rising + p.falling, 0};
+    }
+
+    // The same in double, for the first Newton steps: magnitude holds a bound on the
+    // rounding error of the value, beyond which its sign is certain.
+    Point quick_at(double r) const {
+        const double per_day = (above_ ? -1.0 : 1.0) * std::log1p(r) / 365.0;
+        const double per_day_per_rate = (above_ ? -1.0 : 1.0) / (365.0 * (1.0 + r));
+        double value = 0.0, slope = 0.0, error = 0.0;
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            const double exponent = static_cast<double>(days_[i]) * per_day;
+            const double term = values_[i] * std::exp(exponent);
+            value = value + term;
+            slope = slope + static_cast<double>(days_[i]) * term * per_day_per_rate;
+            error = error + std::fabs(term) * (3.0 * std::fabs(exponent) + 4.0);
+        }
+        error = eps * (error + 2.0 * static_cast<double>(values_.size()) * std::fabs(value) +
+                       4.0 * (std::fabs(r) + 1.0) * std::fabs(slope));
+        return {value, error, slope, 0};
+    }
+
+    int far_sign() const {
+        return sign_of(lowest_sum_);
+    }
+    bool no_root_beyond(double s) const {
+        const double log_base = above_ ? -std::log1p(s) : std::log1p(-s);
+        double rest = 0.0;
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            if (days_[i] > lowest_) {
+                const double years = static_cast<double>(days_[i] - lowest_) / 365.0;
+                rest = rest + std::fabs(values_[i]) * std::exp(years * log_base);
+            }
+        }
+        return std::fabs(lowest_sum_) > rest * (1.0 + 8.0 * eps * values_.size());
+    }
+    std::size_t size() const {
+        return values_.size();
+    }
+
+private:
+    const std::vector<double>& values_;
+    std::vector<std::int64_t> days_;
+    bool above_;
+    int shift_ = 0;  // B = 2^shift_, about the square root of the largest day count
+    mutable std::vector<wide> low_, high_;
+    std::int64_t lowest_ = 0;
+    double lowest_sum_ = 0.0;
+};
+
+// ---- the search on one side of r = 0 --------------------------------------------------------
+
+// Where the root nearest to r = 0 on one side lies: between `near` (with V(near) of sign
+// near_sign, or V(near) == 0 and near the root when near_sign is 0) and `far`, with no root
+// between near and r = 0. A far end of -1 or the largest double stands for the limit there.
+struct Bracket {
+    double near;
+    double far;
+    int near_sign;
+    Point at_near;
+};
+
+// Sign changes of the flows in order of their exponents (zero flows skipped).
+int sign_changes(const std::vector<double>& ordered) {
+    int changes = 0, last = 0;
+    for (double v : ordered) {
+        const int s = sign_of(v);
+        if (s != 0) {
+            changes += (last != 0 && s != last);
+            last = s;
+        }
+    }
+    return changes;
+}
+
+// Searches distances s in [0, limit] from r = 0 on one side (r = side * s) for the nearest
+// sign change of V; at_zero is V at r = 0.
+template <class Evaluator>
+std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double limit,
+                                       const Point& at_zero, bool single_root) {
+    const int zero_sign = sign_of(at_zero.value);
+    // One sign change among the flows: one root, on this side if V changes sign over it.
+    if (single_root) {
+        if (v.far_sign() != -zero_sign) {
+            return std::nullopt;
+        }
+        const double end = side > 0.0 ? std::numeric_limits<double>::max() : -1.0;
+        return Bracket{0.0, end, zero_sign, at_zero};
+    }
+    // Where the far end is cut off.
+    double far = side > 0.0 ? 1.0 : 0.5;
+    while (!v.no_root_beyond(far)) {
+        const double next = side > 0.0 ? far * 2.0 : 1.0 - (1.0 - far) / 2.0;
+        if (next == far || std::isinf(next)) {
+            break;
+        }
+        far = next;
+    }
+    far = std::min(far, limit);
+    if (far <= 0.0) {
+        return std::nullopt;
+    }
+    // Nearest half first, until intervals are dropped or hold one monotone stretch.
+    struct Interval {
+        double a, b;  // distances, a < b
+        Point pa, pb;
+    };
+    const wide margin_factor = (4 * static_cast<wide>(v.size()) + 8) * wide_eps;
+    std::vector<Interval> pending{{0.0, far, at_zero, v.at(side * far)}};
+    for (int visited = 0; !pending.empty(); ++visited) {
+        if (visited > 200000) {
+            throw std::invalid_argument("the roots of these flows lie too close to separate");
+        }
+        const Interval iv = pending.back();
+        pending.pop_back();
+        const int sa = sign_of(iv.pa.value), sb = sign_of(iv.pb.value);
+        if (sa == 0) {
+            return Bracket{side * iv.a, side * iv.a, 0, iv.pa};
+        }
+        // The range of V' over the interval, from the monotone parts at its two ends (in r,
+        // the far end is the upper one above r = 0 and the lower one below).
+        const Point& lower = side > 0.0 ? iv.pa : iv.pb;
+        const Point& upper = side > 0.0 ? iv.pb : iv.pa;
+        const wide slope_low = lower.rising + upper.falling;
+        const wide slope_high = upper.rising + lower.falling;
+        const double m = split(iv.a, iv.b);
+        const bool monotone = slope_low > 0 || slope_high < 0;
+        if (monotone || !(m > iv.a && m < iv.b)) {  // at most one root, or neighbours
+            if (sb != sa) {
+                return Bracket{side * iv.a, side * iv.b, sa, iv.pa};
+            }
+            continue;
+        }
+        const Point pm = v.at(side * m);
+        const wide steepest = std::max(std::fabs(slope_low), std::fabs(slope_high));
+        const wide reach = steepest * std::max(m - iv.a, iv.b - m) * (1 + 1e-9L);
+        if (std::fabs(pm.value) - margin_factor * pm.magnitude > reach) {
+            continue;  // zero is outside V's range on [a, b]
+        }
+        pending.push_back({m, iv.b, pm, iv.pb});
+        pending.push_back({iv.a, m, iv.pa, pm});
+    }
+    return std::nullopt;
+}
+
+template <class Evaluator, class = void>
+inline constexpr bool has_quick_form = false;
+template <class Evaluator>
+inline constexpr bool has_quick_form<
+    Evaluator, std::void_t<decltype(std::declval<const Evaluator&>().quick_at(0.0))>> = true;
+
+// From a bracket to neighbouring doubles: Newton steps from the near end, kept inside the
+// bracket, with a bisection whenever two steps fail to halve it.
+template <class Evaluator>
+double refine(const Evaluator& v, const Bracket& bracket) {
+    if (bracket.near_sign == 0) {
+        return bracket.near;
+    }
+    const bool near_is_lo = bracket.near < bracket.far;
+    double lo = near_is_lo ? bracket.near : bracket.far;
+    double hi = near_is_lo ? bracket.far : bracket.near;
+    const int sign_lo = near_is_lo ? bracket.near_sign : -bracket.near_sign;
+    // The far end may stand for a limit: it is never evaluated, nor returned.
+    const wide unknown = std::numeric_limits<wide>::infinity();
+    wide size_lo = near_is_lo ? std::fabs(bracket.at_near.value) : unknown;
+    wide size_hi = near_is_lo ? unknown : std::fabs(bracket.at_near.value);
+    Point p = bracket.at_near;
+    double x = bracket.near;
+    int slow_steps = 0;
+    // In double while V is far enough from zero for its sign to be sure, where that is faster.
+    bool precise = !has_quick_form<Evaluator>;
+    for (int step = 0; step < 400; ++step) {
+        double next = static_cast<double>(x - p.value / (p.rising + p.falling));
+        // One double past the Newton point, so that the iterates close in from both sides.
+        next = std::nextafter(next, next < x ? -std::numeric_limits<double>::infinity()
+                                              : std::numeric_limits<double>::infinity());
+        if (!(next > lo && next < hi) || slow_steps == 2) {
+            next = split(lo, hi);
+            slow_steps = 0;
+        }
+        x = next;
+        const wide before = std::fabs(p.value);
+        if constexpr (has_quick_form<Evaluator>) {
+            if (!precise) {
+                p = v.quick_at(x);
+                precise = std::fabs(p.value) <= p.magnitude;
+            }
+        }
+        if (precise) {
+            p = v.slope_at(x);
+        }
+        const int s = sign_of(p.value);
+        if (s == 0) {
+            return x;
+        }
+        if (s == sign_lo) {
+            lo = x, size_lo = std::fabs(p.value);
+        } else {
+            hi = x, size_hi = std::fabs(p.value);
+        }
+        if (neighbours(lo, hi)) {
+            break;
+        }
+        // Newton has stalled when V falls by less than half.
+        slow_steps = std::fabs(p.value) > before / 2 ? slow_steps + 1 : 0;
+    }
+    if (size_lo != size_hi) {
+        return size_lo < size_hi ? lo : hi;
+    }
+    return std::fabs(lo) < std::fabs(hi) ? lo : hi;
+}
+
+void require_finite(const std::vector<double>& values) {
+    for (double v : values) {
+        if (!std::isfinite(v)) {
+            throw std::invalid_argument("values must be finite");
+        }
+    }
+}
+
+void require_a_root_is_possible(const std::vector<double>& values) {
+    if (values.size() < 2) {
+        throw std::invalid_argument("values must hold at least two cash flows");
+    }
+    require_finite(values);
+    const bool inflow = std::any_of(values.begin(), values.end(), [](double v) { return v > 0; });
+    const bool outflow = std::any_of(values.begin(), values.end(), [](double v) { return v < 0; });
+    if (!inflow && !outflow) {
+        throw std::invalid_argument("values are all zero");
+    }
+    if (!inflow || !outflow) {
+        throw std::invalid_argument("values must hold a positive and a negative cash flow");
+    }
+}
+
+[[noreturn]] void no_root() {
+    throw std::invalid_argument("no rate r > -1 makes the value of these cash flows zero");
+}
+
+// The root closest to zero: the side above r = 0 first, then the side below within the
+// distance of the root found above.
+template <class Above, class Below>
+double nearest_root(const Above& above, const Below& below, bool single_root) {
+    const Point at_zero = above.at(0.0);
+    if (at_zero.value == 0.0) {
+        return 0.0;
+    }
+    std::optional<double> best;
+    if (auto bracket = nearest_bracket(above, 1.0, std::numeric_limits<double>::max(), at_zero,
+                                       single_root)) {
+        best = refine(above, *bracket);
+    }
+    const double limit = best ? *best : 1.0;
+    if (!(single_root && best)) {
+        if (auto bracket = nearest_bracket(below, -1.0, limit, below.at(0.0), single_root)) {
+            const double r = refine(below, *bracket);
+            if (!best || -r < *best) {
+                best = r;
+            }
+        }
+    }
+    if (!best) {
+        no_root();
+    }
+    return *best;
+}
+
+void require_dates(const std::vector<double>& values, const std::vector<std::int64_t>& dates) {
+    if (dates.size() != values.size()) {
+        throw std::invalid_argument("dates must hold one date per value");
+    }
+    for (std::int64_t date : dates) {
+        if (date < dates.front()) {
+            throw std::invalid_argument("dates must not precede the first date");
+        }
+    }
+}
+
+// ---- rate: the annuity balance ---------------------------------------------------------------
+
+wide annuity_balance(double rate, double nper, double pmt, double pv, double fv, double w) {
+    const wide r = rate, n = nper;
+    if (r == 0) {
+        return pv + pmt * n + fv;
+    }
+    const wide log_growth = std::log1p(r);
+    if (r > 0) {
+        const wide discount = std::exp(-n * log_growth);
+        return pv + (pmt * (1 + r * w)) * (-std::expm1(-n * log_growth) / r) + fv * discount;
+    }
+    return pv * std::exp(n * log_growth) + (pmt * (1 + r * w)) * (std::expm1(n * log_growth) / r) +
+           fv;
+}
+
+}  // namespace
+
+double fv(double rate, double nper, double pmt, double pv, When when) {
+    const double w = timing(when);
+    if (rate == 0.0) {
+        return -(pv + pmt * nper);
+    }
+    const double growth = std::pow(1.0 + rate, nper);
+    return -(pv * growth + ((pmt * (1.0 + rate * w)) / rate) * (growth - 1.0));
+}
+
+double pv(double rate, double nper, double pmt, double fv, When when) {
+    const double w = timing(when);
+    const double growth = std::pow(1.0 + rate, nper);
+    const double factor = rate == 0.0 ? nper : ((1.0 + rate * w) * (growth - 1.0)) / rate;
+    return -(fv + pmt * factor) / growth;
+}
+
+double pmt(double rate, double nper, double pv, double fv, When when) {
+    const double w = timing(when);
+    const double growth = std::pow(1.0 + rate, nper);
+    const double factor = rate == 0.0 ? nper : ((1.0 + rate * w) * (growth - 1.0)) / rate;
+    return -(fv + pv * growth) / factor;
+}
+
+double nper(double rate, double pmt, double pv, double fv, When when) {
+    const double w = timing(when);
+    if (rate == 0.0) {
+        return -(fv + pv) / pmt;
+    }
+    const double z = (pmt * (1.0 + rate * w)) / rate;
+    return std::log((z - fv) / (pv + z)) / std::log(1.0 + rate);
+}
+
+double ipmt(double rate, double per, double nper, double pv, double fv, When when) {
+    if (per < 1.0) {
+        throw std::invalid_argument("per must be at least 1");
+    }
+    const double total = cashflows::pmt(rate, nper, pv, fv, when);
+    const double interest = cashflows::fv(rate, per - 1.0, total, pv, when) * rate;
+    if (when == When::begin) {
+        return per == 1.0 ? 0.0 : interest / (1.0 + rate);
+    }
+    return interest;
+}
+
+double ppmt(double rate, double per, double nper, double pv, double fv, When when) {
+    const double interest = ipmt(rate, per, nper, pv, fv, when);
+    return cashflows::pmt(rate, nper, pv, fv, when) - interest;
+}
+
+double rate(double nper, double pmt, double pv, double fv, When when) {
+    if (!std::isfinite(nper) || !std::isfinite(pmt) || !std::isfinite(pv) || !std::isfinite(fv)) {
+        throw std::invalid_argument("nper, pmt, pv and fv must be finite");
+    }
+    if (!(nper > 0.0)) {
+        throw std::invalid_argument("nper must be positive");
+    }
+    if (pmt == 0.0 && pv == 0.0 && fv == 0.0) {
+        throw std::invalid_argument("pmt, pv and fv are all zero");
+    }
+    const double w = timing(when);
+    const auto balance = [&](double r) { return annuity_balance(r, nper, pmt, pv, fv, w); };
+    const wide at_zero = balance(0.0);
+    if (at_zero == 0) {
+        return 0.0;
+    }
+    const int s0 = sign_of(at_zero);
+    // Distance s in [0, 1) to a rate on each side: above s / (1 - s), below -s. At s = 1 the
+    // balance tends to pv + pmt * w above (r to infinity) and pmt * (1 - w) + fv below.
+    const auto rate_at = [](double side, double s) { return side > 0.0 ? s / (1.0 - s) : -s; };
+    std::optional<double> best;
+    for (double side : {1.0, -1.0}) {
+        const double limit = side > 0.0 ? pv + pmt * w : pmt * (1.0 - w) + fv;
+        double far = 1.0;
+        if (sign_of(limit) != -s0) {
+            // No sign change end to end: a pair of roots, if any, straddles the one turning
+            // point, found by golden-section search for the least s0 * balance.
+            const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+            double a = 0.0, b = 1.0;
+            double c = b - golden * (b - a), d = a + golden * (b - a);
+            wide fc = s0 * balance(rate_at(side, c)), fd = s0 * balance(rate_at(side, d));
+            for (int i = 0; i < 160 && c < d; ++i) {
+                if (fc < fd) {
+                    b = d, d = c, fd = fc;
+                    c = b - golden * (b - a);
+                    fc = s0 * balance(rate_at(side, c));
+                } else {
+                    a = c, c = d, fc = fd;
+                    d = a + golden * (b - a);
+                    fd = s0 * balance(rate_at(side, d));
+                }
+            }
+            if (!(std::min(fc, fd) <= 0)) {
+                continue;
+            }
+            far = fc < fd ? c : d;
+        }
+        // Bisection over doubles in r from r = 0 to the far point.
+        double near_r = 0.0;
+        double far_r = far == 1.0 ? (side > 0.0 ? std::numeric_limits<double>::max() : -1.0)
+                                  : rate_at(side, far);
+        if (best && std::fabs(far_r) > std::fabs(*best)) {
+            // Only a root nearer than the one already found matters; check that part only.
+            far_r = -std::fabs(*best);
+            if (sign_of(balance(far_r)) == s0) {
+                continue;
+            }
+        }
+        while (!neighbours(std::min(near_r, far_r), std::max(near_r, far_r))) {
+            const double m = side > 0.0 ? split(near_r, far_r) : -split(-near_r, -far_r);
+            const wide value = balance(m);
+            if (value == 0) {
+                near_r = far_r = m;
+                break;
+            }
+            (sign_of(value) == s0 ? near_r : far_r) = m;
+        }
+        double found = far_r;
+        if (near_r != far_r && far_r != -1.0 && far_r != std::numeric_limits<double>::max() &&
+            std::fabs(balance(near_r)) < std::fabs(balance(far_r))) {
+            found = near_r;
+        }
+        if (found == -1.0) {
+            continue;
+        }
+        if (!best || std::fabs(found) < std::fabs(*best)) {
+            best = found;
+        }
+    }
+    if (!best) {
+        throw std::invalid_argument("no rate r > -1 solves the annuity for these values");
+    }
+    return *best;
+}
+
+double npv(double rate, const std::vector<double>& values) {
+    const double base = 1.0 + rate;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        sum = sum + values[i] / std::pow(base, static_cast<double>(i));
+    }
+    return sum;
+}
+
+double irr(const std::vector<double>& values) {
+    require_a_root_is_possible(values);
+    return nearest_root(Horner(values, true), Horner(values, false), sign_changes(values) == 1);
+}
+
+double mirr(const std::vector<double>& values, double finance_rate, double reinvest_rate) {
+    const bool inflow = std::any_of(values.begin(), values.end(), [](double v) { return v > 0; });
+    const bool outflow = std::any_of(values.begin(), values.end(), [](double v) { return v < 0; });
+    if (!inflow || !outflow) {
+        throw std::invalid_argument("values must hold a positive and a negative value");
+    }
+    const double reinvest_base = 1.0 + reinvest_rate;
+    const double finance_base = 1.0 + finance_rate;
+    double inflows = 0.0, outflows = 0.0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double t = static_cast<double>(i);
+        inflows = inflows + (values[i] > 0.0 ? values[i] : 0.0) / std::pow(reinvest_base, t);
+        outflows = outflows + (values[i] < 0.0 ? values[i] : 0.0) / std::pow(finance_base, t);
+    }
+    const double exponent = 1.0 / static_cast<double>(values.size() - 1);
+    return std::pow(std::fabs(inflows) / std::fabs(outflows), exponent) * reinvest_base - 1.0;
+}
+
+double xnpv(double rate, const std::vector<double>& values, const std::vector<std::int64_t>& dates) {
+    require_dates(values, dates);
+    const double base = 1.0 + rate;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double years = static_cast<double>(dates[i] - dates[0]) / 365.0;
+        sum = sum + values[i] / std::pow(base, years);
+    }
+    return sum;
+}
+
+double xirr(const std::vector<double>& values, const std::vector<std::int64_t>& dates) {
+    require_dates(values, dates);
+    require_a_root_is_possible(values);
+    const std::int64_t last = *std::max_element(dates.begin(), dates.end());
+    std::vector<std::int64_t> since_first(values.size()), to_last(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        since_first[i] = dates[i] - dates[0];
+        to_last[i] = last - dates[i];
+    }
+    // Descartes' rule counts the flows of each date together, in date order.
+    std::vector<std::size_t> order(values.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return dates[a] < dates[b]; });
+    std::vector<double> by_date;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && dates[order[i]] == dates[order[i - 1]]) {
+            by_date.back() = by_date.back() + values[order[i]];
+        } else {
+            by_date.push_back(values[order[i]]);
+        }
+    }
+    const int changes = sign_changes(by_date);
+    if (changes == 0) {
+        no_root();
+    }
+    return nearest_root(DayPowers(values, std::move(since_first), true),
+                        DayPowers(values, std::move(to_last), false), changes == 1);
+}
+
+}  // namespace nr::cashflows
