@@ -46,15 +46,15 @@ bool neighbours(double a, double b) {
     return order_key(b) - order_key(a) <= 1;
 }
 
-// A point strictly between a < b: the midpoint, or for a wide interval a point a square root
-// of its width above a, so that the search reaches ordinary rates in a few steps.
+// A point strictly between a < b that are not neighbours: the midpoint, or for a wide
+// interval of positive numbers about its geometric mean, so that a search from zero reaches
+// ordinary rates, and one from there the largest doubles, in a few steps; where rounding
+// leaves either on an end, the middle double.
 double split(double a, double b) {
-    if (b - a > 4.0) {
-        return a + std::sqrt(b - a);
-    }
-    const double middle = a + (b - a) / 2.0;
-    if (middle > a && middle < b) {
-        return middle;
+    const double low = std::max(a, 1.0);
+    const double m = b > 4.0 * low ? std::sqrt(low) * std::sqrt(b) : a + (b - a) / 2.0;
+    if (m > a && m < b) {
+        return m;
     }
     return from_order_key(order_key(a) + (order_key(b) - order_key(a)) / 2);
 }
@@ -656,13 +656,12 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
             }
             (sign_of(value) == s0 ? near_r : far_r) = m;
         }
-        double found = far_r;
-        if (near_r != far_r && far_r != -1.0 && far_r != std::numeric_limits<double>::max() &&
-            std::fabs(balance(near_r)) < std::fabs(balance(far_r))) {
-            found = near_r;
+        if (far_r == -1.0 || far_r == std::numeric_limits<double>::max()) {
+            continue;  // the sign changes only in the limit, beyond every double
         }
-        if (found == -1.0) {
-            continue;
+        double found = far_r;
+        if (near_r != far_r && std::fabs(balance(near_r)) < std::fabs(balance(far_r))) {
+            found = near_r;
         }
         if (!best || std::fabs(found) < std::fabs(*best)) {
             best = found;
@@ -689,6 +688,7 @@ double irr(const std::vector<double>& values) {
 }
 
 double mirr(const std::vector<double>& values, double finance_rate, double reinvest_rate) {
+    require_finite(values);
     const bool inflow = std::any_of(values.begin(), values.end(), [](double v) { return v > 0; });
     const bool outflow = std::any_of(values.begin(), values.end(), [](double v) { return v < 0; });
     if (!inflow || !outflow) {

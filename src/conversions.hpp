@@ -169,7 +169,8 @@ struct type_caster<nr::cashflows::When> {
         }
         object number = reinterpret_steal<object>(PyNumber_Index(src.ptr()));
         if (!number) {
-            throw error_already_set();
+            PyErr_Clear();  // an __index__ that fails is not an integer: a TypeError
+            return false;
         }
         if (PyObject_RichCompareBool(number.ptr(), int_(0).ptr(), Py_EQ) == 1) {
             value = When::end;

@@ -221,3 +221,108 @@ def nominal_to_continuous(R, m):
 
 def continuous_to_nominal(r, m):
     return (exp(div(r, m)) - 1.0) * m
+
+
+# --- cash flows --------------------------------------------------------------------------
+
+# rate, irr and xirr are roots, not closed forms: their own tests check them against
+# high-precision roots.
+ROOTS = {"rate", "irr", "xirr"}
+EPOCH_ORDINAL = 719163  # date(1970, 1, 1).toordinal()
+
+
+def timing(when):
+    if isinstance(when, str):
+        require(when not in ("end", "begin"), "when must be 0 or 'end', 1 or 'begin'")
+        return 1.0 if when == "begin" else 0.0
+    require(when not in (0, 1), "when must be 0 or 'end', 1 or 'begin'")
+    return float(when)
+
+
+def fv(rate, nper, pmt, pv, when=0):
+    w = timing(when)
+    if rate == 0.0:
+        return -(pv + pmt * nper)
+    growth = pow_(1.0 + rate, nper)
+    return -(pv * growth + div(pmt * (1.0 + rate * w), rate) * (growth - 1.0))
+
+
+def _annuity_factor(rate, nper, w, growth):
+    return nper if rate == 0.0 else div((1.0 + rate * w) * (growth - 1.0), rate)
+
+
+def pv(rate, nper, pmt, fv=0.0, when=0):
+    w = timing(when)
+    growth = pow_(1.0 + rate, nper)
+    factor = _annuity_factor(rate, nper, w, growth)
+    return div(-(fv + pmt * factor), growth)
+
+
+def pmt(rate, nper, pv, fv=0.0, when=0):
+    w = timing(when)
+    growth = pow_(1.0 + rate, nper)
+    factor = _annuity_factor(rate, nper, w, growth)
+    return div(-(fv + pv * growth), factor)
+
+
+def nper(rate, pmt, pv, fv=0.0, when=0):
+    w = timing(when)
+    if rate == 0.0:
+        return div(-(fv + pv), pmt)
+    z = div(pmt * (1.0 + rate * w), rate)
+    return div(log(div(z - fv, pv + z)), log(1.0 + rate))
+
+
+def ipmt(rate, per, nper, pv, fv=0.0, when=0):
+    w = timing(when)
+    require(per < 1.0, "per must be at least 1")
+    total = pmt(rate, nper, pv, fv, when)
+    interest = globals()["fv"](rate, per - 1.0, total, pv, when) * rate
+    if w == 1.0:
+        return 0.0 if per == 1.0 else div(interest, 1.0 + rate)
+    return interest
+
+
+def ppmt(rate, per, nper, pv, fv=0.0, when=0):
+    interest = ipmt(rate, per, nper, pv, fv, when)
+    return pmt(rate, nper, pv, fv, when) - interest
+
+
+def npv(rate, values):
+    base = 1.0 + rate
+    total = 0.0
+    for i, value in enumerate(values):
+        total = total + div(value, pow_(base, float(i)))
+    return total
+
+
+def mirr(values, finance_rate, reinvest_rate):
+    require(not all(math.isfinite(v) for v in values), "values must be finite")
+    require(
+        not (any(v > 0 for v in values) and any(v < 0 for v in values)),
+        "values must hold a positive and a negative value",
+    )
+    reinvest_base = 1.0 + reinvest_rate
+    finance_base = 1.0 + finance_rate
+    inflows = outflows = 0.0
+    for i, value in enumerate(values):
+        t = float(i)
+        inflows = inflows + div(value if value > 0.0 else 0.0, pow_(reinvest_base, t))
+        outflows = outflows + div(value if value < 0.0 else 0.0, pow_(finance_base, t))
+    exponent = 1.0 / float(len(values) - 1)
+    return pow_(div(abs(inflows), abs(outflows)), exponent) * reinvest_base - 1.0
+
+
+def day_numbers(dates):
+    return [d.toordinal() - EPOCH_ORDINAL for d in dates]
+
+
+def xnpv(rate, values, dates):
+    days = day_numbers(dates)
+    require(len(days) != len(values), "dates must hold one date per value")
+    require(any(d < days[0] for d in days), "dates must not precede the first date")
+    base = 1.0 + rate
+    total = 0.0
+    for value, day in zip(values, days, strict=True):
+        total = total + div(value, pow_(base, (day - days[0]) / 365.0))
+    return total

@@ -13,6 +13,11 @@ SUBMODULES = tuple(
     if isinstance(value, types.ModuleType) and name != "vectorized"
 )
 
+def outside(x, low, high):
+    """Elementwise: x below low, above high, or NaN."""
+    return (x < low) | (x > high) | (x != x)
+
+
 # The inputs that a function's checks reject, by function name: a test that needs accepted
 # arguments asks `rejected(arguments)` (elementwise on NumPy arrays, so written with
 # comparisons only) and puts the accepted values in place where it holds. Functions that
@@ -22,6 +27,18 @@ REJECTS = {
     "return_simple": (lambda a: a["Pt_prev"] == 0, {"Pt_prev": 2.0}),
     "cost_of_equity": (lambda a: a["S0"] == 0, {"S0": 2.0}),
     "ddm_gordon_growth": (lambda a: a["g"] >= a["r"], {"r": 0.1, "g": 0.05}),
+    "ipmt": (lambda a: a["per"] < 1, {"per": 1.0}),
+    "ppmt": (lambda a: a["per"] < 1, {"per": 1.0}),
+    # A loan that the first payment alone would pay off: one sign change, so one rate, and
+    # it exists.
+    "rate": (
+        lambda a: outside(a["nper"], 1, 500)
+        | outside(a["pmt"], -1e6, -1e-3)
+        | outside(a["pv"], 1e-3, 1e9)
+        | (a["fv"] != 0)
+        | (a["pv"] >= -a["pmt"]),
+        {"nper": 10.0, "pmt": -100.0, "pv": 800.0, "fv": 0.0},
+    ),
 }
 
 
@@ -90,9 +107,19 @@ def parameters(function):
     return result
 
 
+def is_dates(annotation):
+    """A parameter that takes a sequence of dates."""
+    return annotation.startswith("collections.abc.Iterable[datetime.date]")
+
+
 def is_list(annotation):
     """A parameter that takes a sequence of numbers."""
-    return annotation.startswith("collections.abc.Iterable")
+    return annotation.startswith("collections.abc.Iterable") and not is_dates(annotation)
+
+
+def is_timing(annotation):
+    """The payment timing `when`: 0 or 'end', 1 or 'begin'."""
+    return annotation.startswith("typing.Literal[0, 1")
 
 
 def is_count(annotation):
@@ -101,7 +128,7 @@ def is_count(annotation):
 
 
 def takes_a_list(function):
-    return any(is_list(annotation) for _, annotation, _ in parameters(function))
+    return any(is_list(a) or is_dates(a) for _, a, _ in parameters(function))
 
 
 def result_annotation(function):

@@ -1,13 +1,14 @@
 """Calls from many threads and from worker processes give the results of a plain loop."""
 
 import concurrent.futures
+import datetime
 import multiprocessing
 import pickle
 import random
 
 import pytest
 
-from support import accepted, all_functions, is_list, parameters
+from support import accepted, all_functions, is_dates, is_list, is_timing, parameters
 
 FUNCTIONS = all_functions()
 
@@ -16,14 +17,23 @@ def valid_arguments(function, rng):
     args = []
     for name, annotation, _ in parameters(function):
         if is_list(annotation):
-            args.append([rng.uniform(1, 100) for _ in range(8)])
+            # An outlay, then returns: every function of a list, rates of return included,
+            # has a result.
+            args.append([-rng.uniform(100, 500)] + [rng.uniform(1, 100) for _ in range(7)])
+        elif is_dates(annotation):
+            start = datetime.date(2020, 1, 1) + datetime.timedelta(rng.randrange(1000))
+            args.append([start + datetime.timedelta(30 * i + rng.randrange(30)) for i in range(8)])
+        elif is_timing(annotation):
+            args.append(rng.choice([0, 1, "end", "begin"]))
         elif name == "m":
             args.append(rng.randrange(1, 13))
         elif name == "shares_outstanding":
             args.append(rng.uniform(1, 1e6))
         else:
             args.append(
-                rng.uniform(-0.2, 0.5) if name in ("r", "g", "q") else rng.uniform(0.5, 200)
+                rng.uniform(-0.2, 0.5)
+                if name in ("r", "g", "q", "rate", "finance_rate", "reinvest_rate")
+                else rng.uniform(0.5, 200)
             )
     names = [name for name, _, _ in parameters(function)]
     return tuple(accepted(function, dict(zip(names, args, strict=True))).values())
@@ -35,7 +45,8 @@ def calls(seed, count=200):
 
 
 def run_all(batch):
-    return [function(*args) for function, args in batch]
+    # repr is exact for floats and tells NaN (which some arguments give) from anything else.
+    return [repr(function(*args)) for function, args in batch]
 
 
 def test_threads_give_the_results_of_a_plain_loop():
@@ -55,7 +66,7 @@ def test_worker_processes_give_the_results_of_a_plain_loop():
     batch = calls("processes", count=400)
     functions = [f for f, _ in batch]
     arguments = [args for _, args in batch]
-    expected = [f(*a) for f, a in batch]
+    expected = [repr(f(*a)) for f, a in batch]
     context = multiprocessing.get_context("spawn")
     with concurrent.futures.ProcessPoolExecutor(max_workers=2, mp_context=context) as pool:
         results = list(pool.map(apply, functions, arguments, chunksize=50))
@@ -63,4 +74,4 @@ def test_worker_processes_give_the_results_of_a_plain_loop():
 
 
 def apply(function, args):
-    return function(*args)
+    return repr(function(*args))

@@ -1,6 +1,7 @@
 """Hostile arguments at the binding layer: every call ends in a result of the declared type,
 TypeError or ValueError, and the interpreter is sound afterwards."""
 
+import datetime
 import gc
 import math
 import random
@@ -10,7 +11,15 @@ import pytest
 
 import pynumerra
 
-from support import all_functions, is_count, is_list, parameters, result_annotation
+from support import (
+    all_functions,
+    is_count,
+    is_dates,
+    is_list,
+    is_timing,
+    parameters,
+    result_annotation,
+)
 
 
 class RaisingFloat:
@@ -86,6 +95,11 @@ FUNCTIONS = all_functions()
 def good_value(annotation, rng):
     if is_list(annotation):
         return [rng.uniform(-100, 100) for _ in range(rng.randrange(6))]
+    if is_dates(annotation):
+        start = datetime.date(2000, 1, 1)
+        return [start + datetime.timedelta(rng.randrange(5000)) for _ in range(rng.randrange(6))]
+    if is_timing(annotation):
+        return rng.choice([0, 1, "end", "begin", 2, "middle"])
     if is_count(annotation):
         return rng.randrange(-24, 25)
     return rng.choice([rng.uniform(-2, 2), rng.uniform(-1e3, 1e3), 0.0, 1, math.nan])

@@ -20,6 +20,7 @@ SUBMODULE_DOCS = {
     "options": "Options pricing and analysis functions",
     "forwards": "Forward contract pricing functions",
     "rates": "Interest rate and discounting functions",
+    "cashflows": "Time value of money and cash-flow analysis functions",
 }
 
 # Every function of every submodule in registration order: keywords (with defaults) and
@@ -164,6 +165,68 @@ API = {
             "continuous_to_nominal",
             "r m",
             "Convert continuous compounding rate to nominal (discrete) interest rate",
+        ),
+    ],
+    "cashflows": [
+        (
+            "fv",
+            "rate nper pmt pv when=0",
+            "Future value of a present value and a series of equal payments",
+        ),
+        (
+            "pv",
+            "rate nper pmt fv=0.0 when=0",
+            "Present value of a series of equal payments and a future value",
+        ),
+        (
+            "pmt",
+            "rate nper pv fv=0.0 when=0",
+            "Payment per period that turns a present value into a future value",
+        ),
+        (
+            "nper",
+            "rate pmt pv fv=0.0 when=0",
+            "Number of periods of payments that turn a present value into a future value",
+        ),
+        (
+            "ipmt",
+            "rate per nper pv fv=0.0 when=0",
+            "Interest part of payment number per of an annuity",
+        ),
+        (
+            "ppmt",
+            "rate per nper pv fv=0.0 when=0",
+            "Principal part of payment number per of an annuity",
+        ),
+        (
+            "rate",
+            "nper pmt pv fv=0.0 when=0",
+            "Rate per period of an annuity, the root closest to zero",
+        ),
+        (
+            "npv",
+            "rate values",
+            "Net present value of cash flows one period apart, the first undiscounted",
+        ),
+        (
+            "irr",
+            "values",
+            "Internal rate of return of cash flows one period apart, the root closest to zero",
+        ),
+        (
+            "mirr",
+            "values finance_rate reinvest_rate",
+            "Modified internal rate of return of cash flows one period apart",
+        ),
+        (
+            "xnpv",
+            "rate values dates",
+            "Net present value of dated cash flows, in years of 365 days",
+        ),
+        (
+            "xirr",
+            "values dates",
+            "Internal rate of return of dated cash flows, the root closest to zero",
         ),
     ],
 }

@@ -12,19 +12,35 @@ from hypothesis import strategies as st
 from pynumerra import equity, forwards, options, rates
 
 import reference
-from support import all_functions, is_count, is_list, parameters, same_double
+from support import (
+    all_functions,
+    is_count,
+    is_dates,
+    is_list,
+    is_timing,
+    parameters,
+    same_double,
+)
 
 EPS = sys.float_info.epsilon
 doubles = st.floats()  # every double: NaN, infinities, subnormals and both zeros included
 finite = st.floats(allow_nan=False, allow_infinity=False)
 lists = st.lists(doubles, max_size=12)
 int32 = st.integers(-(2**31), 2**31 - 1)
+timings = st.sampled_from([0, 1, "end", "begin"])
+dates = st.lists(st.dates(), max_size=12)
 
-FUNCTIONS = all_functions()
+CLOSED_FORMS = [f for f in all_functions() if f.__name__ not in reference.ROOTS]
 
 
 def strategy_for(annotation):
-    return lists if is_list(annotation) else int32 if is_count(annotation) else doubles
+    if is_list(annotation):
+        return lists
+    if is_dates(annotation):
+        return dates
+    if is_timing(annotation):
+        return timings
+    return int32 if is_count(annotation) else doubles
 
 
 def outcome(function, args):
@@ -42,9 +58,9 @@ def same_outcome(actual, expected):
     return same_double(actual, expected)
 
 
-# Every function gives, bit for bit, the double of its formula evaluated step by step in the
-# documented order (and raises ValueError exactly when its check holds).
-@pytest.mark.parametrize("function", FUNCTIONS, ids=lambda f: f.__name__)
+# Every closed form gives, bit for bit, the double of its formula evaluated step by step in
+# the documented order (and raises ValueError exactly when its check holds).
+@pytest.mark.parametrize("function", CLOSED_FORMS, ids=lambda f: f.__name__)
 @settings(max_examples=300)
 @given(data=st.data())
 def test_every_function_follows_its_evaluation_order(function, data):

@@ -25,6 +25,8 @@ def vectorized_twin(function):
 def random_column(name, rng, size):
     if name == "m":
         return rng.integers(-24, 25, size=size, dtype=np.int32)
+    if name == "when":
+        return rng.integers(0, 2, size=size, dtype=np.int8)
     values = rng.choice([rng.normal(0, 2), rng.normal(0, 300)], size=size) * rng.normal(size=size)
     special = rng.random(size) < 0.3
     values[special] = rng.choice(SPECIAL, size=special.sum())
