@@ -419,7 +419,7 @@ double refine(const Evaluator& v, const Bracket& bracket) {
         double next = static_cast<double>(x - p.value / (p.rising + p.falling));
         // One double past the Newton point, so that the iterates close in from both sides.
         next = std::nextafter(next, next < x ? -std::numeric_limits<double>::infinity()
-                                              : std::numeric_limits<double>::infinity());
+                                             : std::numeric_limits<double>::infinity());
         if (!(next > lo && next < hi) || slow_steps == 2) {
             next = split(lo, hi);
             slow_steps = 0;
@@ -492,8 +492,8 @@ double nearest_root(const Above& above, const Below& below, bool single_root) {
         return 0.0;
     }
     std::optional<double> best;
-    if (auto bracket = nearest_bracket(above, 1.0, std::numeric_limits<double>::max(), at_zero,
-                                       single_root)) {
+    if (auto bracket =
+            nearest_bracket(above, 1.0, std::numeric_limits<double>::max(), at_zero, single_root)) {
         best = refine(above, *bracket);
     }
     const double limit = best ? *best : 1.0;
@@ -706,7 +706,8 @@ double mirr(const std::vector<double>& values, double finance_rate, double reinv
     return std::pow(std::fabs(inflows) / std::fabs(outflows), exponent) * reinvest_base - 1.0;
 }
 
-double xnpv(double rate, const std::vector<double>& values, const std::vector<std::int64_t>& dates) {
+double xnpv(double rate, const std::vector<double>& values,
+            const std::vector<std::int64_t>& dates) {
     require_dates(values, dates);
     const double base = 1.0 + rate;
     double sum = 0.0;

@@ -174,25 +174,28 @@ struct Cashflows {
               arg("rate"), arg("nper"), arg("pmt"), arg("fv") = 0.0, arg("when") = When::end);
         m.def("pmt", &pmt, "Payment per period that turns a present value into a future value",
               arg("rate"), arg("nper"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
-        m.def("nper", &nper, "Number of periods of payments that turn a present value into a "
-              "future value", arg("rate"), arg("pmt"), arg("pv"), arg("fv") = 0.0,
-              arg("when") = When::end);
+        m.def("nper", &nper,
+              "Number of periods of payments that turn a present value into a future value",
+              arg("rate"), arg("pmt"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
         m.def("ipmt", &ipmt, "Interest part of payment number per of an annuity", arg("rate"),
               arg("per"), arg("nper"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
         m.def("ppmt", &ppmt, "Principal part of payment number per of an annuity", arg("rate"),
               arg("per"), arg("nper"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
-        m.def("rate", &rate, "Rate per period of an annuity, the root closest to zero",
-              arg("nper"), arg("pmt"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
-        m.def("npv", &npv, "Net present value of cash flows one period apart, the first "
-              "undiscounted", arg("rate"), arg("values"));
-        m.def("irr", &irr, "Internal rate of return of cash flows one period apart, the root "
-              "closest to zero", arg("values"));
+        m.def("rate", &rate, "Rate per period of an annuity, the root closest to zero", arg("nper"),
+              arg("pmt"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
+        m.def("npv", &npv,
+              "Net present value of cash flows one period apart, the first undiscounted",
+              arg("rate"), arg("values"));
+        m.def("irr", &irr,
+              "Internal rate of return of cash flows one period apart, the root closest to zero",
+              arg("values"));
         m.def("mirr", &mirr, "Modified internal rate of return of cash flows one period apart",
               arg("values"), arg("finance_rate"), arg("reinvest_rate"));
         m.def("xnpv", &xnpv, "Net present value of dated cash flows, in years of 365 days",
               arg("rate"), arg("values"), arg("dates"));
-        m.def("xirr", &xirr, "Internal rate of return of dated cash flows, the root closest to "
-              "zero", arg("values"), arg("dates"));
+        m.def("xirr", &xirr,
+              "Internal rate of return of dated cash flows, the root closest to zero",
+              arg("values"), arg("dates"));
     }
 };
 

@@ -13,6 +13,7 @@ SUBMODULES = tuple(
     if isinstance(value, types.ModuleType) and name != "vectorized"
 )
 
+
 def outside(x, low, high):
     """Elementwise: x below low, above high, or NaN."""
     return (x < low) | (x > high) | (x != x)
@@ -32,11 +33,13 @@ REJECTS = {
     # A loan that the first payment alone would pay off: one sign change, so one rate, and
     # it exists.
     "rate": (
-        lambda a: outside(a["nper"], 1, 500)
-        | outside(a["pmt"], -1e6, -1e-3)
-        | outside(a["pv"], 1e-3, 1e9)
-        | (a["fv"] != 0)
-        | (a["pv"] >= -a["pmt"]),
+        lambda a: (
+            outside(a["nper"], 1, 500)
+            | outside(a["pmt"], -1e6, -1e-3)
+            | outside(a["pv"], 1e-3, 1e9)
+            | (a["fv"] != 0)
+            | (a["pv"] >= -a["pmt"])
+        ),
         {"nper": 10.0, "pmt": -100.0, "pv": 800.0, "fv": 0.0},
     ),
 }

@@ -6,6 +6,7 @@ from . import equity
 from . import options
 from . import forwards
 from . import rates
+from . import cashflows
 from . import vectorized
-__all__: list[str] = ['equity', 'forwards', 'options', 'rates', 'vectorized']
+__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'rates', 'vectorized']
 __version__: str = '0.1.0'

@@ -6,4 +6,5 @@ from . import equity
 from . import options
 from . import forwards
 from . import rates
-__all__: list[str] = ['equity', 'forwards', 'options', 'rates']
+from . import cashflows
+__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'rates']

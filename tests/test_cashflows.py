@@ -1,0 +1,402 @@
+"""pynumerra.cashflows: annuities, present values and rates of return."""
+
+import datetime
+import math
+import random
+
+import pytest
+
+from pynumerra import cashflows as cf
+
+mp = pytest.importorskip("mpmath")
+mp.mp.dps = 50
+NoConvergence = mp.libmp.libhyper.NoConvergence
+
+D = datetime.date
+
+
+def ulps_from(value, exact):
+    """How many units in the last place of value lie between value and the exact root."""
+    return float(abs(mp.mpf(value) - exact) / math.ulp(value))
+
+
+def day_offsets(dates):
+    return [(d - dates[0]).days for d in dates]
+
+
+# --- published worked examples ---------------------------------------------------------
+
+SPREADSHEET_VALUES = [-10000.0, 2750.0, 4250.0, 3250.0, 2750.0]
+SPREADSHEET_DATES = [D(2008, 1, 1), D(2008, 3, 1), D(2008, 10, 30), D(2009, 2, 15), D(2009, 4, 1)]
+
+
+@pytest.mark.parametrize(
+    "call, expected, digits",
+    [
+        # numpy-financial's documented examples
+        (lambda: cf.fv(0.05 / 12, 10 * 12, -100, -100), 15692.93, 2),
+        (lambda: cf.pv(0.05 / 12, 10 * 12, -100, 15692.93), -100.00, 2),
+        (lambda: cf.pmt(0.075 / 12, 12 * 15, 200000), -1854.02, 2),
+        (lambda: cf.nper(0.07 / 12, -150, 8000), 64.07, 2),
+        (lambda: cf.rate(10, 0, -3500, 10000), 0.1107, 4),
+        (lambda: cf.npv(0.281, [-100, 39, 59, 55, 20]), -0.0085, 4),
+        (lambda: cf.irr([-100, 39, 59, 55, 20]), 0.28095, 5),
+        (lambda: cf.irr([-100, 0, 0, 74]), -0.0955, 4),
+        (lambda: cf.irr([-100, 100, 0, -7]), -0.0833, 4),
+        (lambda: cf.irr([-100, 100, 0, 7]), 0.0621, 4),
+        (lambda: cf.irr([-5, 10.5, 1, -8, 1]), 0.0886, 4),
+        (lambda: cf.ipmt(0.0824 / 12, 1, 12, 2500), -17.17, 2),
+        (lambda: cf.ppmt(0.0824 / 12, 1, 12, 2500), -200.58, 2),
+        # a spreadsheet's documented XNPV and XIRR
+        (lambda: cf.xnpv(0.09, SPREADSHEET_VALUES, SPREADSHEET_DATES), 2086.65, 2),
+        # (shown as 0.373362535, a spreadsheet solver stops about 1e-9 from the root)
+        (lambda: cf.xirr(SPREADSHEET_VALUES, SPREADSHEET_DATES), 0.37336253, 8),
+        # a 30-year mortgage of 200,000 at 6.5% a year, paid monthly
+        (lambda: cf.pmt(0.065 / 12, 360, 200000), -1264.14, 2),
+    ],
+)
+def test_published_examples(call, expected, digits):
+    assert round(call(), digits) == expected
+
+
+def test_payment_splits_into_interest_and_principal_over_the_whole_loan():
+    rate, n, loan = 0.0824 / 12, 12, 2500.0
+    principal = sum(cf.ppmt(rate, per, n, loan) for per in range(1, n + 1))
+    interest = sum(cf.ipmt(rate, per, n, loan) for per in range(1, n + 1))
+    assert principal == pytest.approx(-loan, rel=1e-12)
+    assert principal + interest == pytest.approx(n * cf.pmt(rate, n, loan), rel=1e-12)
+
+
+def test_npv_leaves_the_first_value_undiscounted_unlike_a_spreadsheet():
+    values = [-100.0, 39.0, 59.0, 55.0, 20.0]
+    # A spreadsheet's NPV discounts its first value by one period: a zero in front.
+    spreadsheet = sum(v / 1.1 ** (i + 1) for i, v in enumerate(values))
+    assert cf.npv(0.1, [0.0, *values]) == pytest.approx(spreadsheet, rel=1e-15)
+    assert cf.npv(0.1, values) == pytest.approx(spreadsheet * 1.1, rel=1e-15)
+
+
+def test_rate_zero_limit_forms():
+    assert cf.fv(0.0, 10, -100, -1000) == 2000.0
+    assert cf.pv(0.0, 10, -100, 500) == 500.0
+    assert cf.pmt(0.0, 10, 1000) == -100.0
+    # the number of payments of 100 that repay 1000 (numpy-financial 1.0 answers -10)
+    assert cf.nper(0.0, -100, 1000) == 10.0
+    assert cf.ipmt(0.0, 3, 10, 1000) == 0.0
+
+
+@pytest.mark.parametrize("when", [1, "begin", True])
+def test_payments_at_the_beginning(when):
+    # Each payment earns one more period of interest.
+    end = cf.fv(0.05, 10, -100, 0)
+    assert math.isclose(cf.fv(0.05, 10, -100, 0, when), end * 1.05, rel_tol=1e-14)
+    assert cf.ipmt(0.05, 1, 10, 1000, when=when) == 0.0
+
+
+# --- against numpy-financial and pyxirr ---------------------------------------------------
+
+
+def random_annuity(rng):
+    return dict(
+        rate=rng.choice([rng.uniform(-0.05, 0.2), rng.uniform(1e-6, 1e-3)]),
+        nper=rng.choice([float(rng.randrange(1, 480)), rng.uniform(0.5, 100)]),
+        pmt=rng.uniform(-5000, 5000),
+        pv=rng.uniform(-1e6, 1e6),
+        fv=rng.choice([0.0, rng.uniform(-1e5, 1e5)]),
+        when=rng.choice([0, 1]),
+    )
+
+
+@pytest.mark.parametrize("name", ["fv", "pv", "pmt", "nper", "ipmt", "ppmt"])
+def test_closed_forms_agree_with_numpy_financial(name):
+    npf = pytest.importorskip("numpy_financial")
+    rng = random.Random(name)
+    for _ in range(300):
+        a = random_annuity(rng)
+        args = {
+            "fv": (a["rate"], a["nper"], a["pmt"], a["pv"], a["when"]),
+            "pv": (a["rate"], a["nper"], a["pmt"], a["fv"], a["when"]),
+            "pmt": (a["rate"], a["nper"], a["pv"], a["fv"], a["when"]),
+            "nper": (a["rate"], a["pmt"], a["pv"], a["fv"], a["when"]),
+        }.get(name)
+        if args is None:
+            per = float(rng.randrange(1, max(2, int(a["nper"]) + 1)))
+            args = (a["rate"], per, a["nper"], a["pv"], a["fv"], a["when"])
+        ours = getattr(cf, name)(*args)
+        with pytest.MonkeyPatch.context() as patch:
+            patch.setattr("warnings.filters", [("ignore", None, Warning, None, 0)])
+            theirs = float(getattr(npf, name)(*args))
+        # The interest of a late period is a small difference of large balances: compare
+        # within 1e-12 of those.
+        balance = (abs(a["pv"]) + abs(a["fv"])) * (1 + abs(a["rate"])) ** a["nper"]
+        if math.isnan(theirs):
+            assert math.isnan(ours)
+        else:
+            assert ours == pytest.approx(theirs, rel=1e-12, abs=1e-12 * balance), args
+
+
+def test_list_functions_agree_with_numpy_financial_and_pyxirr():
+    npf = pytest.importorskip("numpy_financial")
+    pyxirr = pytest.importorskip("pyxirr")
+    rng = random.Random("lists")
+    for _ in range(200):
+        count = rng.randrange(1, 40)
+        values = [-rng.uniform(100, 1e4)] + [rng.uniform(-500, 3000) for _ in range(count)]
+        rate = rng.uniform(-0.05, 0.3)
+        assert cf.npv(rate, values) == pytest.approx(npf.npv(rate, values), rel=1e-12, abs=1e-9)
+        if any(v > 0 for v in values):
+            finance, reinvest = rng.uniform(0, 0.2), rng.uniform(0, 0.2)
+            assert cf.mirr(values, finance, reinvest) == pytest.approx(
+                npf.mirr(values, finance, reinvest), rel=1e-12
+            )
+        dates = [D(2015, 1, 1)]
+        for _ in values[1:]:
+            dates.append(dates[-1] + datetime.timedelta(rng.randrange(0, 90)))
+        assert cf.xnpv(rate, values, dates) == pytest.approx(
+            pyxirr.xnpv(rate, dates, values), rel=1e-12, abs=1e-9
+        )
+
+
+# --- rates of return: the root closest to zero, to the last bit -----------------------------
+
+
+def real_roots(values):
+    """Every rate r > -1 at which the present value of values is zero, at 50 digits."""
+    roots = mp.polyroots([mp.mpf(v) for v in values], maxsteps=500, extraprec=500, asc=True)
+    return [1 / mp.re(x) - 1 for x in roots if abs(mp.im(x)) < mp.mpf(10) ** -40 and mp.re(x) > 0]
+
+
+def closest_to_zero(roots):
+    return min(roots, key=lambda r: (abs(r), -r))
+
+
+def flows_with_sign_changes(rng, changes):
+    signs, sign = [], rng.choice([-1, 1])
+    length = rng.randrange(changes + 1, changes + 9)
+    places = sorted(rng.sample(range(1, length), changes))
+    for i in range(length):
+        if i in places:
+            sign = -sign
+        signs.append(sign)
+    return [s * rng.uniform(1, 100) for s in signs]
+
+
+@pytest.mark.parametrize("changes", [1, 2, 3, 4, 5])
+def test_irr_is_the_root_closest_to_zero_within_one_ulp(changes):
+    rng = random.Random(changes)
+    checked = 0
+    while checked < 60:
+        values = flows_with_sign_changes(rng, changes)
+        try:
+            roots = real_roots(values)
+        except NoConvergence:
+            continue
+        if not roots:
+            with pytest.raises(ValueError, match="no rate r > -1"):
+                cf.irr(values)
+            continue
+        assert ulps_from(cf.irr(values), closest_to_zero(roots)) <= 1, values
+        checked += 1
+
+
+def changes_sign_within_one_ulp(function, root):
+    """The exact function changes sign (or is zero) between root and a neighbouring double."""
+    step = math.ulp(root)
+    at = [function(mp.mpf(root) + k * step) for k in (-1, 0, 1)]
+    return at[1] == 0 or at[0] * at[1] <= 0 or at[1] * at[2] <= 0
+
+
+def test_xirr_and_rate_are_roots_within_one_ulp():
+    rng = random.Random("dated")
+    for _ in range(100):
+        start = D(2000, 1, 1) + datetime.timedelta(rng.randrange(8000))
+        dates = [start] + [start + datetime.timedelta(rng.randrange(1, 3650)) for _ in range(9)]
+        values = [-rng.uniform(1000, 5000)] + [rng.uniform(0, 1500) for _ in range(9)]
+        days = day_offsets(dates)
+
+        def value(r, values=values, days=days):
+            return mp.fsum(mp.mpf(v) * (1 + r) ** (-mp.mpf(d) / 365) for v, d in zip(values, days))
+
+        assert changes_sign_within_one_ulp(value, cf.xirr(values, dates))
+    for _ in range(100):
+        n, pmt, pv = rng.randrange(2, 400), -rng.uniform(10, 1000), rng.uniform(1000, 2e5)
+        fv, when = rng.choice([0.0, -rng.uniform(0, 1e4)]), rng.choice([0, 1])
+        if pv + pmt * n >= 0:
+            continue
+
+        def balance(r, n=n, pmt=pmt, pv=pv, fv=fv, when=when):
+            return pv * (1 + r) ** n + pmt * (1 + r * when) / r * ((1 + r) ** n - 1) + fv
+
+        assert changes_sign_within_one_ulp(balance, cf.rate(n, pmt, pv, fv, when))
+
+
+@pytest.mark.parametrize(
+    "values",
+    [
+        [1.0, -2.6, 1.65],  # roots near 0.1 and 0.5
+        [-1.0, 2.6, -1.65],  # the same with every sign turned
+        [-5.0, 1.0, -3.0, 7.5],  # three sign changes, one real root
+    ],
+)
+def test_several_roots_give_the_one_closest_to_zero(values):
+    assert ulps_from(cf.irr(values), closest_to_zero(real_roots(values))) <= 1
+
+
+@pytest.mark.parametrize(
+    "values, expected",
+    [
+        ([9.0, -18.0, 8.0], 1 / 3),  # roots -1/3 and 1/3 exactly: the positive one
+        ([-1.0, 1.0], 0.0),  # the value is zero at zero itself
+        ([1.0, -2.0, 1.0], 0.0),  # a double root at zero
+    ],
+)
+def test_exact_roots(values, expected):
+    assert cf.irr(values) == expected
+
+
+def test_a_double_root_away_from_zero_is_found_to_half_the_digits():
+    # (1 - x / 2)^2 in the discount factor x: V touches zero at r = 1 without crossing it.
+    assert cf.irr([0.25, -1.0, 1.0]) == pytest.approx(1.0, abs=1e-8)
+
+
+def test_many_sign_changes():
+    rng = random.Random("many")
+    for _ in range(20):
+        values = [rng.uniform(-100, 100) for _ in range(30)]
+        try:
+            roots = real_roots(values)
+        except NoConvergence:
+            continue
+        if roots:
+            assert ulps_from(cf.irr(values), closest_to_zero(roots)) <= 1
+
+
+@pytest.mark.parametrize("alternating", [False, True])
+def test_ten_thousand_values(alternating):
+    rng = random.Random(alternating)
+    if alternating:
+        values = [rng.uniform(1, 100) * (-1) ** (i // 7) for i in range(10_000)]
+    else:
+        values = [-1e5] + [rng.uniform(1, 30) for _ in range(9_999)]
+    got = cf.irr(values)
+
+    def value(r):
+        return mp.fsum(mp.mpf(v) / (1 + r) ** i for i, v in enumerate(values))
+
+    with mp.workdps(40):
+        assert changes_sign_within_one_ulp(value, got)
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (lambda: cf.irr([-1.0]), "values must hold at least two cash flows"),
+        (lambda: cf.irr([]), "values must hold at least two cash flows"),
+        (lambda: cf.irr([0.0, 0.0, 0.0]), "values are all zero"),
+        (lambda: cf.irr([1.0, 2.0, 0.0]), "values must hold a positive and a negative cash flow"),
+        (lambda: cf.irr([-1.0, math.nan]), "values must be finite"),
+        (lambda: cf.irr([-1.0, math.inf]), "values must be finite"),
+        (lambda: cf.irr([1.0, -1.0, 1.0]), "no rate r > -1 makes the value of these cash "
+         "flows zero"),
+        (lambda: cf.mirr([1.0, 2.0], 0.1, 0.1), "values must hold a positive and a negative value"),
+        (lambda: cf.mirr([-1.0, math.nan], 0.1, 0.1), "values must be finite"),
+        (lambda: cf.xnpv(0.1, [1.0, 2.0], [D(2020, 1, 1)]), "dates must hold one date per value"),
+        (lambda: cf.xnpv(0.1, [1.0, 2.0], [D(2020, 1, 2), D(2020, 1, 1)]),
+         "dates must not precede the first date"),
+        (lambda: cf.xirr([-1.0, 1.0], [D(2020, 1, 1)] * 2), "no rate r > -1 makes the value of "
+         "these cash flows zero"),
+        (lambda: cf.rate(0, -100, 1000), "nper must be positive"),
+        (lambda: cf.rate(10, math.nan, 1000), "nper, pmt, pv and fv must be finite"),
+        (lambda: cf.rate(10, 0, 0), "pmt, pv and fv are all zero"),
+        (lambda: cf.rate(10, 100, 1000), "no rate r > -1 solves the annuity for these values"),
+        (lambda: cf.ipmt(0.1, 0.5, 10, 1000), "per must be at least 1"),
+    ],
+)  # fmt: skip
+def test_rejected_input_raises_value_error_saying_why(call, message):
+    with pytest.raises(ValueError) as raised:
+        call()
+    assert str(raised.value) == message
+
+
+# --- conversions of `when` and of dates -------------------------------------------------------
+
+
+@pytest.mark.parametrize("end, begin", [(0, 1), ("end", "begin"), (False, True)])
+def test_when_accepts_numbers_and_names(end, begin):
+    np = pytest.importorskip("numpy")
+    assert cf.pmt(0.05, 10, 1000, 0, end) == cf.pmt(0.05, 10, 1000)
+    assert cf.pmt(0.05, 10, 1000, 0, begin) == cf.pmt(0.05, 10, 1000, when=np.int64(1))
+
+
+@pytest.mark.parametrize(
+    "when, error", [(2, ValueError), (-1, ValueError), ("middle", ValueError), ("END", ValueError),
+                    (1.0, TypeError), (None, TypeError), (b"end", TypeError)],
+)  # fmt: skip
+def test_when_refuses_other_values(when, error):
+    with pytest.raises(error, match="when|pmt"):
+        cf.pmt(0.05, 10, 1000, 0, when)
+
+
+def test_dates_count_by_calendar_day():
+    utc = datetime.UTC
+    tokyo = datetime.timezone(datetime.timedelta(hours=9))
+    plain = cf.xnpv(0.1, SPREADSHEET_VALUES, SPREADSHEET_DATES)
+    as_datetimes = [datetime.datetime(d.year, d.month, d.day, 23, 59) for d in SPREADSHEET_DATES]
+    with_zones = [
+        datetime.datetime(d.year, d.month, d.day, 1, tzinfo=tokyo if i % 2 else utc)
+        for i, d in enumerate(SPREADSHEET_DATES)
+    ]
+    assert cf.xnpv(0.1, SPREADSHEET_VALUES, as_datetimes) == plain
+    assert cf.xnpv(0.1, SPREADSHEET_VALUES, with_zones) == plain
+    assert cf.xnpv(0.1, SPREADSHEET_VALUES, tuple(SPREADSHEET_DATES)) == plain
+
+
+@pytest.mark.parametrize("unit", ["D", "s", "ns"])
+def test_dates_as_a_datetime64_array(unit):
+    np = pytest.importorskip("numpy")
+    dates = np.array(SPREADSHEET_DATES, dtype="datetime64[D]").astype(f"datetime64[{unit}]")
+    dates = dates + np.timedelta64(1, unit) * (unit != "D")  # a moment into each day
+    plain = cf.xirr(SPREADSHEET_VALUES, SPREADSHEET_DATES)
+    assert cf.xirr(SPREADSHEET_VALUES, dates) == plain
+
+
+def test_dates_before_1970_and_far_from_it():
+    np = pytest.importorskip("numpy")
+    dates = [D(1, 1, 1), D(1969, 12, 31), D(1970, 1, 1), D(2400, 2, 29), D(9999, 12, 31)]
+    values = [-1.0, 0.0, 0.0, 0.0, 1e9]
+    as_array = np.array(dates, dtype="datetime64[D]")
+    assert cf.xnpv(0.01, values, dates) == cf.xnpv(0.01, values, as_array)
+    late = np.array(["1969-12-31T23:00"], dtype="datetime64[m]")
+    assert cf.xnpv(0.5, [-1.0, 2.0], [D(1969, 12, 30), *late.tolist()]) == cf.xnpv(
+        0.5, [-1.0, 2.0], [D(1969, 12, 30), D(1969, 12, 31)]
+    )
+
+
+@pytest.mark.parametrize(
+    "dates",
+    [["2020-01-01", "2021-01-01"], [738000, 738365], "2020-01-01", None, [D(2020, 1, 1), None]],
+    ids=repr,
+)
+def test_dates_refuse_what_is_not_a_date(dates):
+    with pytest.raises(TypeError, match="xnpv"):
+        cf.xnpv(0.1, [1.0, 2.0], dates)
+
+
+def test_not_a_time_is_refused():
+    np = pytest.importorskip("numpy")
+    with pytest.raises(ValueError, match="NaT"):
+        cf.xnpv(0.1, [1.0, 2.0], np.array(["2020-01-01", "NaT"], dtype="datetime64[D]"))
+
+
+def test_array_forms_take_when_as_names_or_arrays():
+    np = pytest.importorskip("numpy")
+    from pynumerra.vectorized import cashflows as v
+
+    rates = np.array([0.01, 0.05, 0.1])
+    expected = [cf.pmt(r, 10, 1000, 0, 1) for r in rates.tolist()]
+    assert v.pmt(rates, 10, 1000, 0, "begin").tolist() == expected
+    assert v.pmt(rates, 10, 1000, 0, np.array([True, True, True])).tolist() == expected
+    assert v.pmt(rates, 10, 1000, when=np.array([0, 1, 0])).tolist()[1] == expected[1]
+    with pytest.raises(ValueError, match="when must be"):
+        v.pmt(rates, 10, 1000, 0, np.array([0, 2, 0]))
+    with pytest.raises(TypeError, match="when"):
+        v.pmt(rates, 10, 1000, 0, np.array([0.0, 1.0, 0.0]))
