@@ -8,6 +8,7 @@ check that the benchmark works, not for timing.
 """
 
 import argparse
+import datetime
 import math
 import os
 import platform
@@ -17,9 +18,11 @@ import timeit
 import numerra_bench_floor as floor
 import numpy as np
 import numpy_financial as npf
+import pyxirr
 
 import pynumerra
-from pynumerra import equity, options, rates
+from pynumerra import cashflows, equity, options, rates
+from pynumerra.vectorized import cashflows as v_cashflows
 from pynumerra.vectorized import equity as v_equity
 from pynumerra.vectorized import forwards as v_forwards
 from pynumerra.vectorized import options as v_options
@@ -248,6 +251,82 @@ def array_path():
     )
 
 
+def us(value):
+    return f"{value * 1e6:,.2f}"
+
+
+def cash_flows():
+    ns_ = dict(cf=cashflows, px=pyxirr, npf=npf, pb=floor.pybind11_five)
+    print("## Cash flows: scalar calls (ns per call)\n")
+    print(
+        "| call | pynumerra | pyxirr | numpy-financial | minimal pybind11 "
+        "| pyxirr / pynumerra | pynumerra / pybind11 |"
+    )
+    print("|---|---|---|---|---|---|---|")
+    for call in ("pmt(0.05 / 12, 360, 200000.0)", "fv(0.05 / 12, 120, -100.0, -100.0)"):
+        arguments = call[call.index("(") :]
+        t_ours, t_px, t_npf = (seconds(f"{m}.{call}", ns_) for m in ("cf", "px", "npf"))
+        t_pb = seconds(f"pb{arguments}", ns_)
+        print(
+            f"| {call} | {ns(t_ours)} | {ns(t_px)} | {ns(t_npf)} | {ns(t_pb)} "
+            f"| {ratio(t_px, t_ours)} | {ratio(t_ours, t_pb)} |"
+        )
+    print()
+
+    rng = np.random.default_rng(14)
+    print("## Cash flows: rates of return (µs per call)\n")
+    print(
+        "| function | flows | pynumerra | pyxirr | numpy-financial "
+        "| pynumerra / pyxirr | numpy-financial / pynumerra |"
+    )
+    print("|---|---|---|---|---|---|---|")
+    for n in (10, 50, 1_000):
+        values = [-1000.0 * n / 10] + (rng.uniform(5, 25, n - 1)).tolist()
+        ns_["values"] = values
+        t_ours = seconds("cf.irr(values)", ns_)
+        t_px = seconds("px.irr(values)", ns_)
+        # numpy-financial's eigenvalue method takes seconds at 1,000 flows
+        t_npf = seconds("npf.irr(values)", ns_) if n <= 50 else None
+        print(
+            f"| irr | {n:,} | {us(t_ours)} | {us(t_px)} | {us(t_npf) if t_npf else 'n/a'} "
+            f"| {ratio(t_ours, t_px)} | {ratio(t_npf, t_ours) if t_npf else 'n/a'} |"
+        )
+    for n in (50, 1_000):
+        start = datetime.date(2020, 1, 1)
+        days = np.sort(rng.integers(1, 365 * 30, n - 1)).tolist()
+        ns_["dates"] = [start] + [start + datetime.timedelta(int(d)) for d in days]
+        ns_["values"] = [-1000.0 * n / 10] + (rng.uniform(0, 30, n - 1)).tolist()
+        t_ours = seconds("cf.xirr(values, dates)", ns_)
+        t_px = seconds("px.xirr(dates, values)", ns_)
+        print(f"| xirr | {n:,} | {us(t_ours)} | {us(t_px)} | n/a | {ratio(t_ours, t_px)} | n/a |")
+    print()
+
+    n = 1_000 if SMOKE else 1_000_000
+    ns_.update(rate=rng.uniform(0.001, 0.01, n), v=v_cashflows, floor=floor)
+    print(f"## Cash flows: array forms ({n:,} elements; ns per element)\n")
+    print(
+        "| function | pynumerra.vectorized | C++ loop | numpy-financial "
+        "| vectorized / C++ loop | numpy-financial / vectorized |"
+    )
+    print("|---|---|---|---|---|---|")
+    rows = [
+        ("pmt", "v.pmt(rate, 360.0, 200000.0)", "floor.loop_pmt(rate, 360.0, 200000.0)",
+         "npf.pmt(rate, 360.0, 200000.0)"),
+        ("fv", "v.fv(rate, 120.0, -100.0, -100.0)", "floor.loop_fv(rate, 120.0, -100.0, -100.0)",
+         "npf.fv(rate, 120.0, -100.0, -100.0)"),
+    ]  # fmt: skip
+    for name, ours, loop, peer in rows:
+        t_ours, t_loop, t_peer = (
+            seconds(s, ns_, budget=1.0, repeats=5) / n for s in (ours, loop, peer)
+        )
+        assert np.array_equal(eval(ours, ns_), eval(loop, ns_))
+        print(
+            f"| {name} | {ns(t_ours)} | {ns(t_loop)} | {ns(t_peer)} "
+            f"| {ratio(t_ours, t_loop)} | {ratio(t_peer, t_ours)} |"
+        )
+    print()
+
+
 def main():
     global SMOKE
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
@@ -262,6 +341,7 @@ def main():
     list_functions()
     list_functions_on_arrays()
     array_path()
+    cash_flows()
 
 
 if __name__ == "__main__":

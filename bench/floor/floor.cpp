@@ -1,10 +1,15 @@
 // The cheapest ways to reach a C++ function from Python, to measure pynumerra's calls against:
-// hand-written C-API functions (positional only) and minimal pybind11 functions with the same
-// signatures as market_cap and check_put_call_parity.
+// hand-written C-API functions (positional only), minimal pybind11 functions with the same
+// signatures as market_cap, check_put_call_parity and the five-argument annuity functions,
+// and plain C++ loops of the core's pmt and fv over raw arrays.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+
+#include "nr/cashflows.hpp"
 
 namespace py = pybind11;
 
@@ -17,6 +22,22 @@ double product(double a, double b) {
 bool nine(double C, double P, double S, double K, double r, double tau, double D, double q,
           double tol) {
     return tol > std::fabs((P + S) - (C + D + K * r * tau * q));
+}
+
+double five(double a, double b, double c, double d, double e) {
+    return a * b + c * d + e;
+}
+
+// result[i] = function(rate[i], nper, pmt_or_pv, ...) over a contiguous float64 array.
+template <class Function>
+py::array_t<double> loop(const py::array_t<double, py::array::c_style>& rate, Function function) {
+    py::array_t<double> result(rate.size());
+    const double* in = rate.data();
+    double* out = result.mutable_data();
+    for (py::ssize_t i = 0; i < rate.size(); ++i) {
+        out[i] = function(in[i]);
+    }
+    return result;
 }
 
 PyObject* capi_product(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
@@ -61,6 +82,16 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
     m.def("pybind11_product", &product, arg("shares_outstanding"), arg("price"));
     m.def("pybind11_nine", &nine, arg("C"), arg("P"), arg("S"), arg("K"), arg("r"), arg("tau"),
           arg("D") = 0.0, arg("q") = std::numeric_limits<double>::quiet_NaN(), arg("tol") = 1e-08);
+    m.def("pybind11_five", &five, arg("rate"), arg("nper"), arg("pv"), arg("fv") = 0.0,
+          arg("when") = 0.0);
+    m.def("loop_pmt",
+          [](const py::array_t<double, py::array::c_style>& rate, double nper, double pv) {
+              return loop(rate, [=](double r) { return nr::cashflows::pmt(r, nper, pv); });
+          });
+    m.def("loop_fv", [](const py::array_t<double, py::array::c_style>& rate, double nper,
+                        double pmt, double pv) {
+        return loop(rate, [=](double r) { return nr::cashflows::fv(r, nper, pmt, pv); });
+    });
     if (PyModule_AddFunctions(m.ptr(), capi_methods) != 0) {
         throw py::error_already_set();
     }
