@@ -1,9 +1,10 @@
 """A short tour of pynumerra: a few textbook quantities, worked out."""
 
+import datetime
 import math
 
 import pynumerra
-from pynumerra import equity, forwards, options, rates
+from pynumerra import cashflows, equity, forwards, options, rates
 
 print(pynumerra.__doc__)
 print()
@@ -38,3 +39,21 @@ print("Forwards and rates")
 print("  forward price, S=100, r=5%, 1 year:       ", forwards.forward_price_no_div(100, 0.05, 1))
 print("  100 at 5% monthly for 2 years:            ", rates.compound_discrete(100, 0.05, 12, 2))
 print("  5% compounded twice a year, continuous:   ", rates.nominal_to_continuous(0.05, 2))
+
+print("Cash flows")
+print("  monthly payment, 200,000 over 30 years at 6.5%:", cashflows.pmt(0.065 / 12, 360, 200_000))
+first, last = (cashflows.ipmt(0.065 / 12, month, 360, 200_000) for month in (1, 360))
+print("  its interest in month 1 and in month 360:      ", first, last)
+print(
+    "  months of 1,500 to repay it:                   ", cashflows.nper(0.065 / 12, -1500, 200_000)
+)
+print("  IRR of -100, 39, 59, 55, 20:                   ", cashflows.irr([-100, 39, 59, 55, 20]))
+# Two sign changes, two rates of return (about 10% and 50%): the one closest to zero is chosen,
+# whatever a solver's starting point would have been.
+print("  IRR of 1, -2.6, 1.65 (two roots):              ", cashflows.irr([1, -2.6, 1.65]))
+dates = [datetime.date(2024, 1, 15), datetime.date(2024, 7, 1), datetime.date(2025, 3, 31)]
+print("  XIRR of -1000, 300, 800 on three dates:        ", cashflows.xirr([-1000, 300, 800], dates))
+try:
+    cashflows.irr([100, 50, 20])
+except ValueError as error:
+    print("  IRR of flows that are all positive:", error)

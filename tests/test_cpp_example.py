@@ -1,6 +1,7 @@
 """The C++ library used from a C++ program gives the Python module's results bit for bit,
 through the installed CMake package and through add_subdirectory."""
 
+import datetime
 import os
 import pathlib
 import shutil
@@ -23,6 +24,19 @@ EXPECTED = {
     "forwards.forward_price_cont_yield": (100, 0.07, 0.03, 2),
     "rates.compound_discrete": (100, 0.05, 12, 2),
     "rates.nominal_to_continuous": (0.05, 2),
+    "cashflows.pmt": (0.065 / 12, 360, 200000),
+    "cashflows.ipmt": (0.065 / 12, 2, 360, 200000, 0.0, "begin"),
+    "cashflows.irr": ([-100, 39, 59, 55, 20],),
+    "cashflows.xirr": (
+        [-10000, 2750, 4250, 3250, 2750],
+        [
+            datetime.date(2008, 1, 1),
+            datetime.date(2008, 3, 1),
+            datetime.date(2008, 10, 30),
+            datetime.date(2009, 2, 15),
+            datetime.date(2009, 4, 1),
+        ],
+    ),  # fmt: skip
 }
 CMAKE = shutil.which(
     "cmake", path=os.pathsep.join([os.path.dirname(sys.executable), os.environ.get("PATH", "")])

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "nr/cashflows.hpp"
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
 #include "nr/options.hpp"
@@ -30,6 +31,14 @@ int main() {
          nr::forwards::forward_price_cont_yield(100, 0.07, 0.03, 2));
     show("rates.compound_discrete", nr::rates::compound_discrete(100, 0.05, 12, 2));
     show("rates.nominal_to_continuous", nr::rates::nominal_to_continuous(0.05, 2));
+    show("cashflows.pmt", nr::cashflows::pmt(0.065 / 12, 360, 200000));
+    show("cashflows.ipmt",
+         nr::cashflows::ipmt(0.065 / 12, 2, 360, 200000, 0.0, nr::cashflows::When::begin));
+    show("cashflows.irr", nr::cashflows::irr({-100, 39, 59, 55, 20}));
+    // Dates are day numbers since 1970-01-01: 2008-01-01, 2008-03-01, 2008-10-30, 2009-02-15
+    // and 2009-04-01.
+    show("cashflows.xirr", nr::cashflows::xirr({-10000, 2750, 4250, 3250, 2750},
+                                               {13879, 13939, 14182, 14290, 14335}));
 
     try {
         nr::equity::ddm_gordon_growth(2.0, 0.1, 0.1);
