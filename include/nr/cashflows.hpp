@@ -70,7 +70,7 @@ double ipmt(double rate, double per, double nper, double pv, double fv = 0.0,
 double ppmt(double rate, double per, double nper, double pv, double fv = 0.0,
             When when = When::end);
 
-// The rate per period that solves the annuity: the root closest to zero of
+// The rate per period that solves the annuity: the root closest to zero of, in long double,
 //   r > 0: pv + (pmt * (1.0 + r * w)) * (-expm1(-nper * log1p(r)) / r) + fv * exp(-nper * log1p(r))
 //   r < 0: pv * exp(nper * log1p(r)) + (pmt * (1.0 + r * w)) * (expm1(nper * log1p(r)) / r) + fv
 //   r = 0: pv + pmt * nper + fv
@@ -84,12 +84,11 @@ double rate(double nper, double pmt, double pv, double fv = 0.0, When when = Whe
 double npv(double rate, const std::vector<double>& values);
 
 // The internal rate of return: the root closest to zero of the present value of values,
-// evaluated for the search as
+// evaluated for the search in long double as
 //   r >= 0: Horner's rule in x = 1 / (1 + r) over values, last to first, each step
-//           acc = (acc - acc * u) + value with u = r / (1.0 + r), once over the inflows and
-//           once over the outflows, the two added;
-//   r < 0:  the same over values first to last with acc = (acc + acc * r) + value: the
-//           present value times (1 + r)^(n - 1).
+//           acc = (acc + acc * t) + value with t = -(r / (1 + r));
+//   r < 0:  the same over values first to last with t = r: the present value times
+//           (1 + r)^(n - 1).
 // Throws std::invalid_argument when values has fewer than two entries, holds a value that is
 // not finite, is all zero, has no positive or no negative value, or has no root.
 double irr(const std::vector<double>& values);
@@ -107,11 +106,13 @@ double mirr(const std::vector<double>& values, double finance_rate, double reinv
 // dates[0].
 double xnpv(double rate, const std::vector<double>& values, const std::vector<std::int64_t>& dates);
 
-// The rate of return of dated flows: the root closest to zero of
-//   r >= 0: sum(values[i] * exp(-t[i] * log1p(r))),
-//   r < 0:  sum(values[i] * exp((T - t[i]) * log1p(r))),
-// t[i] = (dates[i] - dates[0]) / 365.0 and T - t[i] = (last - dates[i]) / 365.0, last the
-// latest date (the second form is the first times (1 + r)^T). Throws as irr and xnpv.
+// The rate of return of dated flows: the root closest to zero of, in long double,
+//   r >= 0: sum(values[i] * exp(k[i] * L)), k[i] = dates[i] - dates[0], L = -log1p(r) / 365,
+//   r < 0:  sum(values[i] * exp(k[i] * L)), k[i] = last - dates[i], L = log1p(r) / 365,
+// last the latest date (the second is the first times (1 + r)^((last - dates[0]) / 365)).
+// When the flows outnumber twice the entries of two tables (B and max k / B entries, B a power
+// of two near sqrt(max k)), exp(k * L) is taken as exp(j * L) * exp(m * B * L), k = j + m * B:
+// one exp per table entry rather than one per flow. Throws as irr and xnpv.
 double xirr(const std::vector<double>& values, const std::vector<std::int64_t>& dates);
 
 }  // namespace nr::cashflows
