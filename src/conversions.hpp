@@ -164,6 +164,15 @@ struct type_caster<nr::cashflows::When> {
             value = text == "end" ? When::end : When::begin;
             return true;
         }
+        if (PyLong_Check(src.ptr())) {  // int and bool, without a call of __index__
+            int overflow = 0;
+            const long number = PyLong_AsLongAndOverflow(src.ptr(), &overflow);
+            if (overflow != 0 || (number != 0 && number != 1)) {
+                refuse();
+            }
+            value = number == 0 ? When::end : When::begin;
+            return true;
+        }
         if (PyFloat_Check(src.ptr()) || !PyIndex_Check(src.ptr())) {
             return false;
         }
