@@ -5,13 +5,21 @@ Two builds of the module give the same output exactly when they give the same do
 tools/wheel.sh compares the repaired wheel with the ordinary source build this way.
 """
 
+import datetime
 import pathlib
 import random
 import sys
 
 # The tests' reading of the module: its functions and each parameter's annotation.
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
-from support import all_functions, is_count, is_list, parameters  # noqa: E402
+from support import (  # noqa: E402
+    all_functions,
+    is_count,
+    is_dates,
+    is_list,
+    is_timing,
+    parameters,
+)
 
 SPECIAL = [0.0, -0.0, 5e-324, -5e-324, 1e-300, 0.5, 1.0, -1.0, 2.0, 1e308, -1e308,
            float("inf"), float("-inf"), float("nan"), 0.05, -0.2, 100.0, 12.5]  # fmt: skip
@@ -19,6 +27,11 @@ CALLS_PER_FUNCTION = 2000
 
 
 def argument(annotation, rng):
+    if is_timing(annotation):
+        return rng.choice([0, 1])
+    if is_dates(annotation):
+        start = datetime.date(1990, 1, 1) + datetime.timedelta(rng.randrange(10_000))
+        return [start + datetime.timedelta(rng.randrange(3000)) for _ in range(rng.randrange(6))]
     if is_count(annotation):
         return rng.choice([-12, -1, 0, 1, 2, 4, 12, 365])
     if is_list(annotation):
@@ -39,6 +52,12 @@ def main():
         name = f"{function.__module__.removeprefix('pynumerra.')}.{function.__name__}"
         for _ in range(CALLS_PER_FUNCTION):
             args = [argument(a, rng) for a in annotations]
+            # Dates go with values: one date per value, the first date the earliest.
+            lists = [x for x, a in zip(args, annotations, strict=True) if is_list(a)]
+            for i, a in enumerate(annotations):
+                if is_dates(a) and lists:
+                    days = sorted(rng.randrange(3000) for _ in lists[0])
+                    args[i] = [datetime.date(1990, 1, 1) + datetime.timedelta(d) for d in days]
             try:
                 result = show(function(*args))
             except (ValueError, TypeError) as error:
