@@ -182,8 +182,15 @@ private:
 // each argument (a power of one rounded (1 + r)^(1/365) would multiply its error by days).
 class DayPowers {
 public:
-    DayPowers(const std::vector<double>& values, std::vector<std::int64_t> days, bool above)
-        : values_(values), days_(std::move(days)), above_(above) {
+    // lowest and lowest_sum: the lowest day count whose flows do not cancel, and their sum,
+    // which rules at the far end.
+    DayPowers(const std::vector<double>& values, std::vector<std::int64_t> days, bool above,
+              std::int64_t lowest, double lowest_sum)
+        : values_(values),
+          days_(std::move(days)),
+          above_(above),
+          lowest_(lowest),
+          lowest_sum_(lowest_sum) {
         const std::int64_t most = *std::max_element(days_.begin(), days_.end());
         while ((std::int64_t{1} << (2 * shift_)) <= most) {
             ++shift_;
@@ -192,24 +199,6 @@ public:
         if (values_.size() > 2 * table_size) {
             low_.resize(std::size_t{1} << shift_);
             high_.resize(static_cast<std::size_t>(most >> shift_) + 1);
-        }
-        // The lowest power whose flows do not cancel: it rules at the far end.
-        std::vector<std::size_t> order(values_.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [this](std::size_t a, std::size_t b) { return days_[a] < days_[b]; });
-        for (std::size_t i = 0; i < order.size();) {
-            double group = 0.0;
-            std::size_t j = i;
-            for (; j < order.size() && days_[order[j]] == days_[order[i]]; ++j) {
-                group = group + values_[order[j]];
-            }
-            if (group != 0.0) {
-                lowest_ = days_[order[i]];
-                lowest_sum_ = group;
-                break;
-            }
-            i = j;
         }
     }
 
@@ -288,10 +277,10 @@ private:
     const std::vector<double>& values_;
     std::vector<std::int64_t> days_;
     bool above_;
+    std::int64_t lowest_;
+    double lowest_sum_;
     int shift_ = 0;  // B = 2^shift_, about the square root of the largest day count
     mutable std::vector<wide> low_, high_;
-    std::int64_t lowest_ = 0;
-    double lowest_sum_ = 0.0;
 };
 
 // ---- the search on one side of r = 0 --------------------------------------------------------
@@ -464,13 +453,23 @@ void require_finite(const std::vector<double>& values) {
     }
 }
 
+// Whether the flows hold money received and money paid out.
+struct Directions {
+    bool inflow;
+    bool outflow;
+};
+
+Directions directions(const std::vector<double>& values) {
+    return {std::any_of(values.begin(), values.end(), [](double v) { return v > 0; }),
+            std::any_of(values.begin(), values.end(), [](double v) { return v < 0; })};
+}
+
 void require_a_root_is_possible(const std::vector<double>& values) {
     if (values.size() < 2) {
         throw std::invalid_argument("values must hold at least two cash flows");
     }
     require_finite(values);
-    const bool inflow = std::any_of(values.begin(), values.end(), [](double v) { return v > 0; });
-    const bool outflow = std::any_of(values.begin(), values.end(), [](double v) { return v < 0; });
+    const auto [inflow, outflow] = directions(values);
     if (!inflow && !outflow) {
         throw std::invalid_argument("values are all zero");
     }
@@ -689,8 +688,7 @@ double irr(const std::vector<double>& values) {
 
 double mirr(const std::vector<double>& values, double finance_rate, double reinvest_rate) {
     require_finite(values);
-    const bool inflow = std::any_of(values.begin(), values.end(), [](double v) { return v > 0; });
-    const bool outflow = std::any_of(values.begin(), values.end(), [](double v) { return v < 0; });
+    const auto [inflow, outflow] = directions(values);
     if (!inflow || !outflow) {
         throw std::invalid_argument("values must hold a positive and a negative value");
     }
@@ -733,19 +731,33 @@ double xirr(const std::vector<double>& values, const std::vector<std::int64_t>& 
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return dates[a] < dates[b]; });
     std::vector<double> by_date;
+    std::vector<std::int64_t> group_dates;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && dates[order[i]] == dates[order[i - 1]]) {
             by_date.back() = by_date.back() + values[order[i]];
         } else {
             by_date.push_back(values[order[i]]);
+            group_dates.push_back(dates[order[i]]);
         }
     }
     const int changes = sign_changes(by_date);
     if (changes == 0) {
         no_root();
     }
-    return nearest_root(DayPowers(values, std::move(since_first), true),
-                        DayPowers(values, std::move(to_last), false), changes == 1);
+    // The far end of each side is ruled by the earliest (above) or the latest (below) date
+    // whose flows do not cancel; there is one, since the flows change sign.
+    std::size_t first = 0, final = by_date.size() - 1;
+    while (by_date[first] == 0.0) {
+        ++first;
+    }
+    while (by_date[final] == 0.0) {
+        --final;
+    }
+    return nearest_root(
+        DayPowers(values, std::move(since_first), true, group_dates[first] - dates[0],
+                  by_date[first]),
+        DayPowers(values, std::move(to_last), false, last - group_dates[final], by_date[final]),
+        changes == 1);
 }
 
 }  // namespace nr::cashflows

@@ -165,13 +165,7 @@ struct type_caster<nr::cashflows::When> {
             return true;
         }
         if (PyLong_Check(src.ptr())) {  // int and bool, without a call of __index__
-            int overflow = 0;
-            const long number = PyLong_AsLongAndOverflow(src.ptr(), &overflow);
-            if (overflow != 0 || (number != 0 && number != 1)) {
-                refuse();
-            }
-            value = number == 0 ? When::end : When::begin;
-            return true;
+            return load_integer(src);
         }
         if (PyFloat_Check(src.ptr()) || !PyIndex_Check(src.ptr())) {
             return false;
@@ -181,15 +175,7 @@ struct type_caster<nr::cashflows::When> {
             PyErr_Clear();  // an __index__ that fails is not an integer: a TypeError
             return false;
         }
-        if (PyObject_RichCompareBool(number.ptr(), int_(0).ptr(), Py_EQ) == 1) {
-            value = When::end;
-            return true;
-        }
-        if (PyObject_RichCompareBool(number.ptr(), int_(1).ptr(), Py_EQ) == 1) {
-            value = When::begin;
-            return true;
-        }
-        refuse();
+        return load_integer(number);
     }
 
     static handle cast(nr::cashflows::When when, return_value_policy, handle) {
@@ -199,6 +185,16 @@ struct type_caster<nr::cashflows::When> {
 private:
     [[noreturn]] static void refuse() {
         throw value_error("when must be 0 or 'end', 1 or 'begin'");
+    }
+
+    bool load_integer(handle integer) {
+        int overflow = 0;
+        const long number = PyLong_AsLongAndOverflow(integer.ptr(), &overflow);
+        if (overflow != 0 || (number != 0 && number != 1)) {
+            refuse();
+        }
+        value = number == 0 ? nr::cashflows::When::end : nr::cashflows::When::begin;
+        return true;
     }
 };
 
