@@ -15,6 +15,7 @@
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
 #include "nr/options.hpp"
+#include "nr/pricing.hpp"
 #include "nr/rates.hpp"
 #include "vectorized.hpp"
 
@@ -199,6 +200,49 @@ struct Cashflows {
     }
 };
 
+struct Pricing {
+    static constexpr const char* name = "pricing";
+    static constexpr const char* doc =
+        "Option prices, greeks and implied volatility: Black-Scholes-Merton, Black-76 and "
+        "binomial trees";
+
+    template <class Module>
+    static void define(Module& m) {
+        using namespace nr::pricing;
+        m.def("bsm_price", &bsm_price, "Black-Scholes-Merton price of a European option",
+              arg("S"), arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
+              arg("call").noconvert() = true);
+        m.def("bsm_delta", &bsm_delta, "Black-Scholes-Merton delta, with respect to S", arg("S"),
+              arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
+              arg("call").noconvert() = true);
+        m.def("bsm_gamma", &bsm_gamma, "Black-Scholes-Merton gamma, with respect to S",
+              arg("S"), arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0);
+        m.def("bsm_vega", &bsm_vega, "Black-Scholes-Merton vega, per unit of sigma", arg("S"),
+              arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0);
+        m.def("bsm_theta", &bsm_theta,
+              "Black-Scholes-Merton theta, per year of calendar time", arg("S"), arg("K"),
+              arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0, arg("call").noconvert() = true);
+        m.def("bsm_rho", &bsm_rho, "Black-Scholes-Merton rho, per unit of r", arg("S"), arg("K"),
+              arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
+              arg("call").noconvert() = true);
+        m.def("bsm_implied_volatility", &bsm_implied_volatility,
+              "Volatility at which the Black-Scholes-Merton price equals price", arg("price"),
+              arg("S"), arg("K"), arg("r"), arg("tau"), arg("q") = 0.0,
+              arg("call").noconvert() = true);
+        m.def("black76_price", &black76_price,
+              "Black-76 price of a European option on a forward", arg("F"), arg("K"), arg("r"),
+              arg("tau"), arg("sigma"), arg("call").noconvert() = true);
+        m.def("black76_implied_volatility", &black76_implied_volatility,
+              "Volatility at which the Black-76 price equals price", arg("price"), arg("F"),
+              arg("K"), arg("r"), arg("tau"), arg("call").noconvert() = true);
+        m.def("binomial_price", &binomial_price,
+              "Cox-Ross-Rubinstein binomial tree price, European or American", arg("S"),
+              arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("steps").noconvert(),
+              arg("q") = 0.0, arg("call").noconvert() = true,
+              arg("american").noconvert() = false);
+    }
+};
+
 // A family's functions, scalar and element-wise, come from its one `define`.
 template <class Family>
 void add_scalar_family(py::module_& module) {
@@ -226,5 +270,5 @@ void add_families(py::module_& module) {
 PYBIND11_MODULE(pynumerra, m) {
     m.doc() = "Numerra - A bilingual quantitative finance toolkit";
     m.attr("__version__") = NUMERRA_VERSION;
-    add_families<Equity, Options, Forwards, Rates, Cashflows>(m);
+    add_families<Equity, Options, Forwards, Rates, Cashflows, Pricing>(m);
 }

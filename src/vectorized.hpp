@@ -117,6 +117,22 @@ struct ArrayParameter<nr::cashflows::When> {
     }
 };
 
+// A flag (call, american): True or False, or an array of bools; numbers are refused as the
+// scalar conversion refuses them.
+template <>
+struct ArrayParameter<bool> {
+    using Element = bool;
+    using Input = py::object;
+    static py::array_t<bool> take(const Input& value, const char* function, const char* keyword) {
+        py::array flags = py::array::ensure(value);
+        if (!flags || flags.dtype().kind() != 'b') {
+            throw py::type_error(std::string(function) + "(): " + keyword +
+                                 " must be a bool or an array of bools");
+        }
+        return flags;
+    }
+};
+
 // How a result is stored per element and handed back. A pair is packed into one complex
 // number, so that the core function runs once per element and py::vectorize makes one
 // pass; the two parts are then returned as two float64 arrays.

@@ -1,0 +1,84 @@
+// European option prices and greeks (Black-Scholes-Merton on a spot, Black-76 on a forward),
+// implied volatility, and Cox-Ross-Rubinstein trees with early exercise.
+//
+// r and q are continuously compounded rates per year, tau is in years, sigma per square root
+// of a year; `call` is true for a call, false for a put. Notation used below:
+//   Sq = S * exp(-q * tau), Kr = K * exp(-r * tau)   (the spot and the strike discounted;
+//                                                     Black-76 has Sq = F * exp(-r * tau))
+//   s  = sigma * sqrt(tau),  x = log(Sq / Kr)
+//   d1 = x / s + 0.5 * s,    d2 = d1 - s             (d1 = d2 = 0.0 when s and x are both 0)
+//   N(z) = 0.5 * erfc(-z * sqrt(0.5)),  n(z) = exp(-0.5 * z * z) / sqrt(2 pi)
+// with erfc and exp of the system math library. At s = 0 the formulas give their limits:
+// N(+-inf) is 1 or 0, and a greek whose factor n(d1) is 0 is 0 (the limit away from the
+// money); at the money the limits of gamma and theta are infinite.
+//
+// Rejected input throws std::invalid_argument naming the parameter: S, K or F zero or
+// negative ("S must be positive"), tau or sigma negative ("tau must not be negative").
+// NaN passes through.
+#pragma once
+
+namespace nr::pricing {
+
+// The price is the intrinsic value of the discounted forward plus the time value, which is
+// that of the out-of-the-money option of the pair, evaluated in long double because its two
+// terms nearly cancel when it is small:
+//   lo = min(Sq, Kr), hi = max(Sq, Kr), a = log(hi / lo), h = -a / s, t = 0.5 * s,
+//   time value = lo * N(h + t) - hi * N(h - t)          (all in long double; 0 when s = 0)
+//   price = (call ? Sq - Kr : Kr - Sq)+ + time value    (summed in long double, then rounded)
+double bsm_price(double S, double K, double r, double tau, double sigma, double q = 0.0,
+                 bool call = true);
+
+// call: exp(-q * tau) * N(d1);  put: -(exp(-q * tau) * N(-d1))
+double bsm_delta(double S, double K, double r, double tau, double sigma, double q = 0.0,
+                 bool call = true);
+
+// (exp(-q * tau) * n(d1)) / (S * s)
+double bsm_gamma(double S, double K, double r, double tau, double sigma, double q = 0.0);
+
+// (Sq * n(d1)) * sqrt(tau), per unit of sigma
+double bsm_vega(double S, double K, double r, double tau, double sigma, double q = 0.0);
+
+// decay = -((Sq * n(d1)) * sigma) / (2.0 * sqrt(tau)), per year of calendar time;
+// call: (decay - (r * Kr) * N(d2)) + (q * Sq) * N(d1)
+// put:  (decay + (r * Kr) * N(-d2)) - (q * Sq) * N(-d1)
+double bsm_theta(double S, double K, double r, double tau, double sigma, double q = 0.0,
+                 bool call = true);
+
+// call: (tau * Kr) * N(d2);  put: -((tau * Kr) * N(-d2)), per unit of r
+double bsm_rho(double S, double K, double r, double tau, double sigma, double q = 0.0,
+               bool call = true);
+
+// The sigma at which bsm_price gives `price`: 0.0 at the lower bound (the intrinsic value,
+// bsm_price at sigma = 0). Throws std::invalid_argument "price is below the option's intrinsic
+// value" and "price is at or above its upper bound" (Sq for a call, Kr for a put; at tau = 0
+// nothing above the intrinsic value is reached), and as bsm_price for S, K and tau.
+//
+// Method: the target time value is price minus the intrinsic value. A Newton iteration on
+// log(time value) as a function of s, kept inside a bracket that bisection narrows when a
+// step would leave it, starts from s0 = sqrt(2 a) (where vega in s is largest) or, nearer the
+// money, from the Brenner-Subrahmanyam value. It runs in double and then once more in long
+// double, which is quadratic from there; s / sqrt(tau) is then walked over neighbouring
+// doubles while bsm_price comes closer to `price`, so that the result reproduces the price
+// to the last bits bsm_price can resolve.
+double bsm_implied_volatility(double price, double S, double K, double r, double tau,
+                              double q = 0.0, bool call = true);
+
+// As bsm_price with Sq = F * exp(-r * tau) and Kr = K * exp(-r * tau).
+double black76_price(double F, double K, double r, double tau, double sigma, bool call = true);
+
+// As bsm_implied_volatility, for black76_price.
+double black76_implied_volatility(double price, double F, double K, double r, double tau,
+                                  bool call = true);
+
+// Cox-Ross-Rubinstein tree of `steps` steps: dt = tau / steps, u = exp(sigma * sqrt(dt)),
+// d = 1.0 / u, p = (exp((r - q) * dt) - d) / (u - d), discount = exp(-(r * dt)).
+// The asset after k net up-moves is S * pow(u, k), or S * pow(d, -k) for k < 0. Values at
+// expiry are the payoffs (S_k - K)+ (a put (K - S_k)+); each step back takes
+// ((1.0 - p) * down + p * up) * discount, and with `american` the larger of that and the
+// payoff of exercising at that node. tau = 0 gives the payoff of S. Memory is linear in steps.
+// Throws std::invalid_argument as bsm_price, "sigma must be positive", "steps must be at least
+// 1", and "steps is too small for these inputs: the up-move probability is outside [0, 1]".
+double binomial_price(double S, double K, double r, double tau, double sigma, int steps,
+                      double q = 0.0, bool call = true, bool american = false);
+
+}  // namespace nr::pricing

@@ -1,0 +1,379 @@
+#include "nr/pricing.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace nr::pricing {
+namespace {
+
+const double kSqrtHalf = std::sqrt(0.5);
+const long double kSqrtHalfLong = std::sqrt(0.5L);
+const double kSqrtTwoPi = std::sqrt(2.0 * 3.141592653589793);
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double normal_cdf(double z) {
+    return 0.5 * std::erfc(-z * kSqrtHalf);
+}
+
+long double normal_cdf(long double z) {
+    return 0.5L * std::erfc(-z * kSqrtHalfLong);
+}
+
+double normal_density(double z) {
+    return std::exp(-0.5 * z * z) / kSqrtTwoPi;
+}
+
+// (x)+ with NaN kept: the comparison is false for NaN.
+template <class Real>
+Real positive_part(Real x) {
+    return x < 0 ? Real(0) : x;
+}
+
+void check_positive(double value, const char* message) {
+    if (value <= 0.0) {
+        throw std::invalid_argument(message);
+    }
+}
+
+void check_not_negative(double value, const char* message) {
+    if (value < 0.0) {
+        throw std::invalid_argument(message);
+    }
+}
+
+void check_inputs(double S, const char* S_message, double K, double tau) {
+    check_positive(S, S_message);
+    check_positive(K, "K must be positive");
+    check_not_negative(tau, "tau must not be negative");
+}
+
+void check_inputs(double S, const char* S_message, double K, double tau, double sigma) {
+    check_inputs(S, S_message, K, tau);
+    check_not_negative(sigma, "sigma must not be negative");
+}
+
+// The intrinsic value of the discounted forward, in long double so that the price adds the
+// time value to it before the one rounding.
+long double intrinsic(double Sq, double Kr, bool call) {
+    return positive_part(call ? static_cast<long double>(Sq) - Kr
+                              : static_cast<long double>(Kr) - Sq);
+}
+
+// The out-of-the-money option's value, lo * N(h + t) - hi * N(h - t).
+struct TimeValue {
+    long double lo;
+    long double hi;
+    long double a;
+
+    TimeValue(double Sq, double Kr)
+        : lo(Sq < Kr ? Sq : Kr), hi(Sq < Kr ? Kr : Sq), a(std::log(hi / lo)) {}
+
+    long double operator()(long double s) const {
+        const long double h = -a / s;
+        const long double t = 0.5L * s;
+        return lo * normal_cdf(h + t) - hi * normal_cdf(h - t);
+    }
+
+    // The same in double, for the first iterations of the implied-volatility search.
+    double rough(double s) const {
+        const double h = static_cast<double>(-a) / s;
+        const double t = 0.5 * s;
+        return static_cast<double>(lo) * normal_cdf(h + t) -
+               static_cast<double>(hi) * normal_cdf(h - t);
+    }
+
+    // d(time value)/ds = lo * n(h + t).
+    double slope(double s) const {
+        const double h = static_cast<double>(-a) / s;
+        return static_cast<double>(lo) * normal_density(h + 0.5 * s);
+    }
+};
+
+double black_price(double Sq, double Kr, double s, bool call) {
+    const long double time_value = s == 0.0 ? 0.0L : TimeValue(Sq, Kr)(s);
+    return static_cast<double>(intrinsic(Sq, Kr, call) + time_value);
+}
+
+// The discounted spot and strike, s and d1, d2 of the header, in double.
+struct Moneyness {
+    double Sq;
+    double Kr;
+    double s;
+    double d1;
+    double d2;
+};
+
+Moneyness moneyness(double S, double K, double r, double tau, double sigma, double q) {
+    check_inputs(S, "S must be positive", K, tau, sigma);
+    const double Sq = S * std::exp(-q * tau);
+    const double Kr = K * std::exp(-r * tau);
+    const double s = sigma * std::sqrt(tau);
+    const double x = std::log(Sq / Kr);
+    const double d1 = s == 0.0 && x == 0.0 ? 0.0 : x / s + 0.5 * s;
+    return {Sq, Kr, s, d1, d1 - s};
+}
+
+// Newton's iteration for log(time value(s)) = log(target). Below the s where vega in s
+// peaks (deep out of the money) the step is taken in y = 1 / s^2, in which the logarithm is
+// nearly straight (about -a^2 y / 2); above it in log(s), in which it is concave and the
+// iteration climbs to the root from below. A step that would leave the bracket [low, high]
+// (narrowed as the values come in) is replaced by a bisection.
+class VolatilitySearch {
+public:
+    VolatilitySearch(const TimeValue& value, long double target, bool deep)
+        : value_(value),
+          target_(target),
+          log_target_(std::log(static_cast<double>(target))),
+          deep_(deep) {}
+
+    double run(double s) {
+        for (int i = 0; i < 100; ++i) {
+            const double next = step(s);
+            const bool converged = std::fabs(next - s) <= 1e-9 * s;
+            s = next;
+            if (converged) {
+                break;
+            }
+        }
+        // One step on the long double value, quadratic from where double stops resolving.
+        const long double exact = value_(s);
+        const double slope = value_.slope(s);
+        if (slope > 0.0) {
+            const double next = static_cast<double>(s - (exact - target_) / slope);
+            if (next > 0.0) {
+                s = next;
+            }
+        }
+        return s;
+    }
+
+private:
+    double step(double s) {
+        const double value = value_.rough(s);
+        if (value < target_) {
+            low_ = s;
+        } else {
+            high_ = s;
+        }
+        const double v1 = value_.slope(s);  // v' = lo * n(h + t), v the time value
+        double next = kNaN;
+        if (deep_) {
+            // Newton's step for log(v) - log(target) in y = 1 / s^2: dy = -2 ds / s^3.
+            const double ratio = (std::log(value) - log_target_) * (value / v1);
+            next = 1.0 / std::sqrt(1.0 / (s * s) + 2.0 * ratio / (s * s * s));
+        } else {
+            // Halley's step for v - target in s, concave above the peak, with
+            // v'' = -v' * (h + t) * (a / s^2 + 1/2).
+            const double a = static_cast<double>(value_.a);
+            const double v2 = -v1 * (-a / s + 0.5 * s) * (a / (s * s) + 0.5);
+            const double f = static_cast<double>(value - target_);
+            next = s - (2.0 * f * v1) / (2.0 * v1 * v1 - f * v2);
+        }
+        if (next == s) {
+            return s;
+        }
+        if (!(next > low_ && next < high_)) {  // also when the step is NaN
+            next = std::isinf(high_) ? 2.0 * s : low_ == 0.0 ? 0.5 * high_ : std::sqrt(low_ * high_);
+        }
+        return next;
+    }
+
+    const TimeValue& value_;
+    long double target_;
+    double log_target_;
+    bool deep_;
+    double low_ = 0.0;
+    double high_ = std::numeric_limits<double>::infinity();
+};
+
+// The sigma whose price is `price`, for the discounted spot (or forward) Sq and strike Kr;
+// price_at(sigma) is the public price function.
+template <class PriceAt>
+double implied_volatility(double price, double Sq, double Kr, double tau, bool call,
+                          const PriceAt& price_at) {
+    if (std::isnan(price) || std::isnan(Sq) || std::isnan(Kr) || std::isnan(tau)) {
+        return kNaN;
+    }
+    const double lower = price_at(0.0);
+    if (price < lower) {
+        throw std::invalid_argument("price is below the option's intrinsic value");
+    }
+    if (price == lower) {
+        return 0.0;
+    }
+    if (price >= (call ? Sq : Kr) || tau == 0.0) {
+        throw std::invalid_argument("price is at or above its upper bound");
+    }
+    const TimeValue value(Sq, Kr);
+    const long double target = price - intrinsic(Sq, Kr, call);
+    // The start: where vega in s peaks, s = sqrt(2 a), for a root below it; above it, the
+    // at-the-money tangent tv = sqrt(lo hi) s / sqrt(2 pi), which lies above the concave time
+    // value and so starts below the root.
+    const double peak = std::sqrt(2.0 * static_cast<double>(value.a));
+    const bool deep = peak > 0.0 && value.rough(peak) > target;
+    const double tangent =
+        kSqrtTwoPi * static_cast<double>(target / std::sqrt(value.lo * value.hi));
+    const double s = VolatilitySearch(value, target, deep).run(deep || tangent < peak ? peak : tangent);
+
+    // The double near s / sqrt(tau) whose price is closest to `price`: a walk while the
+    // distance shrinks, and where the price is too steep or too coarse for that to end on
+    // it, a look at the neighbours on both sides.
+    const auto distance = [&](double sigma) { return std::fabs(price_at(sigma) - price); };
+    double sigma = s / std::sqrt(tau);
+    double error = price_at(sigma) - price;
+    const double toward = error < 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+    error = std::fabs(error);
+    for (int i = 0; i < 8 && error > 0.0; ++i) {
+        const double next = std::nextafter(sigma, toward);
+        const double next_error = distance(next);
+        if (!(next_error < error)) {
+            break;
+        }
+        sigma = next;
+        error = next_error;
+    }
+    if (error > 4.0 * (std::nextafter(price, 2.0 * price) - price)) {
+        double up = sigma;
+        double down = sigma;
+        for (int i = 0; i < 16 && error > 0.0; ++i) {
+            up = std::nextafter(up, std::numeric_limits<double>::infinity());
+            down = std::nextafter(down, 0.0);
+            for (const double candidate : {up, down}) {
+                const double candidate_error = distance(candidate);
+                if (candidate_error < error) {
+                    sigma = candidate;
+                    error = candidate_error;
+                }
+            }
+        }
+    }
+    return sigma;
+}
+
+double tree_payoff(double asset, double K, bool call) {
+    return positive_part(call ? asset - K : K - asset);
+}
+
+}  // namespace
+
+double bsm_price(double S, double K, double r, double tau, double sigma, double q, bool call) {
+    check_inputs(S, "S must be positive", K, tau, sigma);
+    const double Sq = S * std::exp(-q * tau);
+    const double Kr = K * std::exp(-r * tau);
+    return black_price(Sq, Kr, sigma * std::sqrt(tau), call);
+}
+
+double bsm_delta(double S, double K, double r, double tau, double sigma, double q, bool call) {
+    const Moneyness m = moneyness(S, K, r, tau, sigma, q);
+    const double carry = std::exp(-q * tau);
+    return call ? carry * normal_cdf(m.d1) : -(carry * normal_cdf(-m.d1));
+}
+
+double bsm_gamma(double S, double K, double r, double tau, double sigma, double q) {
+    const Moneyness m = moneyness(S, K, r, tau, sigma, q);
+    const double density = normal_density(m.d1);
+    return density == 0.0 ? 0.0 : (std::exp(-q * tau) * density) / (S * m.s);
+}
+
+double bsm_vega(double S, double K, double r, double tau, double sigma, double q) {
+    const Moneyness m = moneyness(S, K, r, tau, sigma, q);
+    return (m.Sq * normal_density(m.d1)) * std::sqrt(tau);
+}
+
+double bsm_theta(double S, double K, double r, double tau, double sigma, double q, bool call) {
+    const Moneyness m = moneyness(S, K, r, tau, sigma, q);
+    const double density = normal_density(m.d1);
+    const double decay =
+        density == 0.0 ? 0.0 : -((m.Sq * density) * sigma) / (2.0 * std::sqrt(tau));
+    if (call) {
+        return (decay - (r * m.Kr) * normal_cdf(m.d2)) + (q * m.Sq) * normal_cdf(m.d1);
+    }
+    return (decay + (r * m.Kr) * normal_cdf(-m.d2)) - (q * m.Sq) * normal_cdf(-m.d1);
+}
+
+double bsm_rho(double S, double K, double r, double tau, double sigma, double q, bool call) {
+    const Moneyness m = moneyness(S, K, r, tau, sigma, q);
+    const double carry = tau * m.Kr;
+    return call ? carry * normal_cdf(m.d2) : -(carry * normal_cdf(-m.d2));
+}
+
+double bsm_implied_volatility(double price, double S, double K, double r, double tau, double q,
+                              bool call) {
+    check_inputs(S, "S must be positive", K, tau);
+    const double Sq = S * std::exp(-q * tau);
+    const double Kr = K * std::exp(-r * tau);
+    return implied_volatility(price, Sq, Kr, tau, call, [&](double sigma) {
+        return black_price(Sq, Kr, sigma * std::sqrt(tau), call);
+    });
+}
+
+double black76_price(double F, double K, double r, double tau, double sigma, bool call) {
+    check_inputs(F, "F must be positive", K, tau, sigma);
+    const double discount = std::exp(-r * tau);
+    return black_price(F * discount, K * discount, sigma * std::sqrt(tau), call);
+}
+
+double black76_implied_volatility(double price, double F, double K, double r, double tau,
+                                  bool call) {
+    check_inputs(F, "F must be positive", K, tau);
+    const double discount = std::exp(-r * tau);
+    const double Fr = F * discount;
+    const double Kr = K * discount;
+    return implied_volatility(price, Fr, Kr, tau, call, [&](double sigma) {
+        return black_price(Fr, Kr, sigma * std::sqrt(tau), call);
+    });
+}
+
+double binomial_price(double S, double K, double r, double tau, double sigma, int steps,
+                      double q, bool call, bool american) {
+    check_inputs(S, "S must be positive", K, tau);
+    check_positive(sigma, "sigma must be positive");
+    if (steps < 1) {
+        throw std::invalid_argument("steps must be at least 1");
+    }
+    if (tau == 0.0) {
+        return tree_payoff(S, K, call);
+    }
+    const double dt = tau / steps;
+    const double u = std::exp(sigma * std::sqrt(dt));
+    const double d = 1.0 / u;
+    const double p = (std::exp((r - q) * dt) - d) / (u - d);
+    if (p < 0.0 || p > 1.0) {
+        throw std::invalid_argument(
+            "steps is too small for these inputs: the up-move probability is outside [0, 1]");
+    }
+    const double discount = std::exp(-(r * dt));
+
+    // asset[n + k] is the asset after k net up-moves, k from -n to n.
+    const auto n = static_cast<std::size_t>(steps);
+    std::vector<double> asset(2 * n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        asset[i] = S * std::pow(d, static_cast<double>(n - i));
+    }
+    for (std::size_t i = n; i <= 2 * n; ++i) {
+        asset[i] = S * std::pow(u, static_cast<double>(i - n));
+    }
+    // values[j] is the option after j up-moves of the current step (the node's asset is
+    // asset[2j - step + n]).
+    std::vector<double> values(n + 1);
+    for (std::size_t j = 0; j <= n; ++j) {
+        values[j] = tree_payoff(asset[2 * j], K, call);
+    }
+    for (std::size_t step = n; step-- > 0;) {
+        for (std::size_t j = 0; j <= step; ++j) {
+            const double held = ((1.0 - p) * values[j] + p * values[j + 1]) * discount;
+            if (american) {
+                const double exercised = tree_payoff(asset[2 * j + n - step], K, call);
+                values[j] = held < exercised ? exercised : held;
+            } else {
+                values[j] = held;
+            }
+        }
+    }
+    return values[0];
+}
+
+}  // namespace nr::pricing
