@@ -326,3 +326,164 @@ def xnpv(rate, values, dates):
     for value, day in zip(values, days, strict=True):
         total = total + div(value, pow_(base, (day - days[0]) / 365.0))
     return total
+
+
+# --- pricing -----------------------------------------------------------------------------
+# The time value of a price is evaluated in long double: NumPy's longdouble is the same x87
+# type, and erfcl and logl are called from the C math library with their full precision.
+
+import numpy as np  # noqa: E402
+
+LONG = np.longdouble
+
+
+class _LongResult(ctypes.c_longdouble):
+    """A subclass, so that ctypes hands the long double back as it is, not as a float."""
+
+
+def _c_long_function(name):
+    function = getattr(_libm, name)
+    function.restype = _LongResult
+    function.argtypes = [ctypes.c_longdouble]
+
+    def call(value):
+        result = function(ctypes.c_longdouble.from_buffer_copy(LONG(value).tobytes()))
+        return np.frombuffer(bytes(result), dtype=LONG)[0]
+
+    return call
+
+
+erfc = _c_function("erfc", 1)
+erfc_long = _c_long_function("erfcl")
+log_long = _c_long_function("logl")
+SQRT_HALF = math.sqrt(0.5)
+SQRT_HALF_LONG = np.sqrt(LONG(0.5))
+SQRT_TWO_PI = math.sqrt(2.0 * 3.141592653589793)
+# Implied volatilities are found by a search: their own tests check them.
+ROOTS |= {"bsm_implied_volatility", "black76_implied_volatility"}
+
+
+def sqrt(x):
+    return math.nan if math.isnan(x) or x < 0 else math.sqrt(x)
+
+
+def normal_cdf(z):
+    return 0.5 * erfc(-z * SQRT_HALF)
+
+
+def normal_density(z):
+    return div(exp(-0.5 * z * z), SQRT_TWO_PI)
+
+
+def check_market(S, S_message, K, tau, sigma=0.0):
+    require(S <= 0.0, S_message)
+    require(K <= 0.0, "K must be positive")
+    require(tau < 0.0, "tau must not be negative")
+    require(sigma < 0.0, "sigma must not be negative")
+
+
+def black_price(Sq, Kr, s, call):
+    with np.errstate(all="ignore"):
+        time_value = LONG(0.0)
+        if s != 0.0:
+            lo = LONG(Sq if Sq < Kr else Kr)
+            hi = LONG(Kr if Sq < Kr else Sq)
+            a = log_long(hi / lo)
+            h = -a / LONG(s)
+            t = LONG(0.5) * LONG(s)
+            up = LONG(0.5) * erfc_long(-(h + t) * SQRT_HALF_LONG)
+            down = LONG(0.5) * erfc_long(-(h - t) * SQRT_HALF_LONG)
+            time_value = lo * up - hi * down
+        intrinsic = LONG(Sq) - LONG(Kr) if call else LONG(Kr) - LONG(Sq)
+        intrinsic = LONG(0.0) if intrinsic < 0 else intrinsic
+        return float(intrinsic + time_value)
+
+
+def bsm_price(S, K, r, tau, sigma, q=0.0, call=True):
+    check_market(S, "S must be positive", K, tau, sigma)
+    Sq = S * exp(-q * tau)
+    Kr = K * exp(-r * tau)
+    return black_price(Sq, Kr, sigma * sqrt(tau), call)
+
+
+def black76_price(F, K, r, tau, sigma, call=True):
+    check_market(F, "F must be positive", K, tau, sigma)
+    discount = exp(-r * tau)
+    return black_price(F * discount, K * discount, sigma * sqrt(tau), call)
+
+
+def moneyness(S, K, r, tau, sigma, q):
+    check_market(S, "S must be positive", K, tau, sigma)
+    Sq = S * exp(-q * tau)
+    Kr = K * exp(-r * tau)
+    s = sigma * sqrt(tau)
+    x = log(div(Sq, Kr))
+    d1 = 0.0 if s == 0.0 and x == 0.0 else div(x, s) + 0.5 * s
+    return Sq, Kr, s, d1, d1 - s
+
+
+def bsm_delta(S, K, r, tau, sigma, q=0.0, call=True):
+    _, _, _, d1, _ = moneyness(S, K, r, tau, sigma, q)
+    carry = exp(-q * tau)
+    return carry * normal_cdf(d1) if call else -(carry * normal_cdf(-d1))
+
+
+def bsm_gamma(S, K, r, tau, sigma, q=0.0):
+    _, _, s, d1, _ = moneyness(S, K, r, tau, sigma, q)
+    density = normal_density(d1)
+    return 0.0 if density == 0.0 else div(exp(-q * tau) * density, S * s)
+
+
+def bsm_vega(S, K, r, tau, sigma, q=0.0):
+    Sq, _, _, d1, _ = moneyness(S, K, r, tau, sigma, q)
+    return (Sq * normal_density(d1)) * sqrt(tau)
+
+
+def bsm_theta(S, K, r, tau, sigma, q=0.0, call=True):
+    Sq, Kr, _, d1, d2 = moneyness(S, K, r, tau, sigma, q)
+    density = normal_density(d1)
+    decay = 0.0 if density == 0.0 else div(-((Sq * density) * sigma), 2.0 * sqrt(tau))
+    if call:
+        return (decay - (r * Kr) * normal_cdf(d2)) + (q * Sq) * normal_cdf(d1)
+    return (decay + (r * Kr) * normal_cdf(-d2)) - (q * Sq) * normal_cdf(-d1)
+
+
+def bsm_rho(S, K, r, tau, sigma, q=0.0, call=True):
+    _, Kr, _, _, d2 = moneyness(S, K, r, tau, sigma, q)
+    carry = tau * Kr
+    return carry * normal_cdf(d2) if call else -(carry * normal_cdf(-d2))
+
+
+def binomial_price(S, K, r, tau, sigma, steps, q=0.0, call=True, american=False):
+    check_market(S, "S must be positive", K, tau)
+    require(sigma <= 0.0, "sigma must be positive")
+    require(steps < 1, "steps must be at least 1")
+
+    def payoff(asset):
+        value = asset - K if call else K - asset
+        return 0.0 if value < 0.0 else value
+
+    if tau == 0.0:
+        return payoff(S)
+    dt = tau / float(steps)
+    u = exp(sigma * sqrt(dt))
+    d = div(1.0, u)
+    p = div(exp((r - q) * dt) - d, u - d)
+    require(
+        p < 0.0 or p > 1.0,
+        "steps is too small for these inputs: the up-move probability is outside [0, 1]",
+    )
+    discount = exp(-(r * dt))
+    n = steps
+    asset = [S * pow_(d, float(n - i)) for i in range(n)]
+    asset += [S * pow_(u, float(i - n)) for i in range(n, 2 * n + 1)]
+    values = [payoff(asset[2 * j]) for j in range(n + 1)]
+    for step in range(n - 1, -1, -1):
+        for j in range(step + 1):
+            held = ((1.0 - p) * values[j] + p * values[j + 1]) * discount
+            if american:
+                exercised = payoff(asset[2 * j + n - step])
+                values[j] = exercised if held < exercised else held
+            else:
+                values[j] = held
+    return values[0]

@@ -45,6 +45,63 @@ REJECTS = {
 }
 
 
+def _market_rejected(a, spot="S", sigma="sigma"):
+    rejected = (a[spot] <= 0) | (a["K"] <= 0) | (a["tau"] < 0)
+    return rejected | (a[sigma] < 0) if sigma else rejected
+
+
+# Implied volatilities: a price strictly between the bounds for either flag (the bounds of a
+# call and a put with spot and strike near 100 are below 4.2 and above 96.8).
+def _implied_rejected(a, spot):
+    return (
+        outside(a["price"], 8, 12)
+        | outside(a[spot], 99, 101)
+        | outside(a["K"], 99, 101)
+        | outside(a["r"], 0, 0.02)
+        | outside(a.get("q", 0.0), 0, 0.02)
+        | outside(a["tau"], 0.9, 1.1)
+    )
+
+
+_MARKET = {"S": 100.0, "K": 100.0, "tau": 1.0, "sigma": 0.2}
+_IMPLIED = {"price": 10.0, "K": 100.0, "r": 0.01, "tau": 1.0}
+REJECTS.update(
+    {
+        name: (_market_rejected, _MARKET)
+        for name in ("bsm_price", "bsm_delta", "bsm_gamma", "bsm_vega", "bsm_theta", "bsm_rho")
+    }
+)
+REJECTS.update(
+    {
+        "black76_price": (lambda a: _market_rejected(a, spot="F"), {**_MARKET, "F": 100.0}),
+        "bsm_implied_volatility": (
+            lambda a: _implied_rejected(a, "S"),
+            {**_IMPLIED, "S": 100.0, "q": 0.01},
+        ),
+        "black76_implied_volatility": (
+            lambda a: _implied_rejected(a, "F"),
+            {**_IMPLIED, "F": 100.0},
+        ),
+        # The up-move probability lies in [0, 1] when |r - q| * sqrt(dt) <= sigma.
+        "binomial_price": (
+            lambda a: (
+                _market_rejected(a, sigma=None)
+                | outside(a["sigma"], 0.1, 2)
+                | outside(a["tau"], 0, 4)
+                | outside(a["r"], 0, 0.05)
+                | outside(a["q"], 0, 0.05)
+                | outside(a["steps"], 1, 60)
+            ),
+            {"S": 100.0, "K": 100.0, "r": 0.03, "tau": 1.0, "sigma": 0.2, "steps": 20, "q": 0.01},
+        ),
+    }
+)
+
+# Counts whose cost grows with their value (the steps of a tree): the generic tests draw them
+# below this.
+SMALL_COUNTS = {"steps": 40}
+
+
 def accepted(function, arguments):
     """The arguments by name, with every set that a check of function rejects replaced."""
     rule = REJECTS.get(function.__name__)
@@ -128,6 +185,11 @@ def is_timing(annotation):
 def is_count(annotation):
     """An integer count, such as m of compound_discrete: a Python int, never a float."""
     return annotation == "int"
+
+
+def is_flag(annotation):
+    """A flag such as call or american: True or False, never a number."""
+    return annotation == "bool"
 
 
 def takes_a_list(function):

@@ -8,7 +8,7 @@ import random
 
 import pytest
 
-from support import accepted, all_functions, is_dates, is_list, is_timing, parameters
+from support import accepted, all_functions, is_dates, is_flag, is_list, is_timing, parameters
 
 FUNCTIONS = all_functions()
 
@@ -25,14 +25,16 @@ def valid_arguments(function, rng):
             args.append([start + datetime.timedelta(30 * i + rng.randrange(30)) for i in range(8)])
         elif is_timing(annotation):
             args.append(rng.choice([0, 1, "end", "begin"]))
-        elif name == "m":
+        elif is_flag(annotation):
+            args.append(rng.random() < 0.5)
+        elif name in ("m", "steps"):
             args.append(rng.randrange(1, 13))
         elif name == "shares_outstanding":
             args.append(rng.uniform(1, 1e6))
         else:
             args.append(
                 rng.uniform(-0.2, 0.5)
-                if name in ("r", "g", "q", "rate", "finance_rate", "reinvest_rate")
+                if name in ("r", "g", "q", "rate", "finance_rate", "reinvest_rate", "sigma")
                 else rng.uniform(0.5, 200)
             )
     names = [name for name, _, _ in parameters(function)]

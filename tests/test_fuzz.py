@@ -15,6 +15,7 @@ from support import (
     all_functions,
     is_count,
     is_dates,
+    is_flag,
     is_list,
     is_timing,
     parameters,
@@ -100,6 +101,8 @@ def good_value(annotation, rng):
         return [start + datetime.timedelta(rng.randrange(5000)) for _ in range(rng.randrange(6))]
     if is_timing(annotation):
         return rng.choice([0, 1, "end", "begin", 2, "middle"])
+    if is_flag(annotation):
+        return rng.choice([True, False, 1, None])
     if is_count(annotation):
         return rng.randrange(-24, 25)
     return rng.choice([rng.uniform(-2, 2), rng.uniform(-1e3, 1e3), 0.0, 1, math.nan])

@@ -21,6 +21,8 @@ SUBMODULE_DOCS = {
     "forwards": "Forward contract pricing functions",
     "rates": "Interest rate and discounting functions",
     "cashflows": "Time value of money and cash-flow analysis functions",
+    "pricing": "Option prices, greeks and implied volatility: Black-Scholes-Merton, Black-76 and "
+    "binomial trees",
 }
 
 # Every function of every submodule in registration order: keywords (with defaults) and
@@ -227,6 +229,46 @@ API = {
             "xirr",
             "values dates",
             "Internal rate of return of dated cash flows, the root closest to zero",
+        ),
+    ],
+    "pricing": [
+        (
+            "bsm_price",
+            "S K r tau sigma q=0.0 call=True",
+            "Black-Scholes-Merton price of a European option",
+        ),
+        (
+            "bsm_delta",
+            "S K r tau sigma q=0.0 call=True",
+            "Black-Scholes-Merton delta, with respect to S",
+        ),
+        ("bsm_gamma", "S K r tau sigma q=0.0", "Black-Scholes-Merton gamma, with respect to S"),
+        ("bsm_vega", "S K r tau sigma q=0.0", "Black-Scholes-Merton vega, per unit of sigma"),
+        (
+            "bsm_theta",
+            "S K r tau sigma q=0.0 call=True",
+            "Black-Scholes-Merton theta, per year of calendar time",
+        ),
+        ("bsm_rho", "S K r tau sigma q=0.0 call=True", "Black-Scholes-Merton rho, per unit of r"),
+        (
+            "bsm_implied_volatility",
+            "price S K r tau q=0.0 call=True",
+            "Volatility at which the Black-Scholes-Merton price equals price",
+        ),
+        (
+            "black76_price",
+            "F K r tau sigma call=True",
+            "Black-76 price of a European option on a forward",
+        ),
+        (
+            "black76_implied_volatility",
+            "price F K r tau call=True",
+            "Volatility at which the Black-76 price equals price",
+        ),
+        (
+            "binomial_price",
+            "S K r tau sigma steps q=0.0 call=True american=False",
+            "Cox-Ross-Rubinstein binomial tree price, European or American",
         ),
     ],
 }

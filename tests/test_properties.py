@@ -15,7 +15,9 @@ import reference
 from support import (
     all_functions,
     is_count,
+    SMALL_COUNTS,
     is_dates,
+    is_flag,
     is_list,
     is_timing,
     parameters,
@@ -33,14 +35,18 @@ dates = st.lists(st.dates(), max_size=12)
 CLOSED_FORMS = [f for f in all_functions() if f.__name__ not in reference.ROOTS]
 
 
-def strategy_for(annotation):
+def strategy_for(name, annotation):
     if is_list(annotation):
         return lists
     if is_dates(annotation):
         return dates
     if is_timing(annotation):
         return timings
-    return int32 if is_count(annotation) else doubles
+    if is_flag(annotation):
+        return st.booleans()
+    if is_count(annotation):
+        return st.integers(-2, SMALL_COUNTS[name]) if name in SMALL_COUNTS else int32
+    return doubles
 
 
 def outcome(function, args):
@@ -64,7 +70,7 @@ def same_outcome(actual, expected):
 @settings(max_examples=300)
 @given(data=st.data())
 def test_every_function_follows_its_evaluation_order(function, data):
-    args = [data.draw(strategy_for(a), label=k) for k, a, _ in parameters(function)]
+    args = [data.draw(strategy_for(k, a), label=k) for k, a, _ in parameters(function)]
     oracle = getattr(reference, function.__name__)
     assert same_outcome(outcome(function, args), outcome(oracle, args))
 

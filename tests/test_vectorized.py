@@ -9,7 +9,15 @@ import pytest
 
 import pynumerra
 
-from support import SUBMODULES, accepted, all_functions, parameters, takes_a_list
+from support import (
+    SUBMODULES,
+    accepted,
+    all_functions,
+    is_count,
+    is_flag,
+    parameters,
+    takes_a_list,
+)
 
 np = pytest.importorskip("numpy")
 
@@ -22,9 +30,11 @@ def vectorized_twin(function):
     return getattr(getattr(pynumerra.vectorized, submodule), function.__name__)
 
 
-def random_column(name, rng, size):
-    if name == "m":
+def random_column(name, annotation, rng, size):
+    if is_count(annotation):
         return rng.integers(-24, 25, size=size, dtype=np.int32)
+    if is_flag(annotation):
+        return rng.random(size) < 0.5
     if name == "when":
         return rng.integers(0, 2, size=size, dtype=np.int8)
     values = rng.choice([rng.normal(0, 2), rng.normal(0, 300)], size=size) * rng.normal(size=size)
@@ -35,7 +45,7 @@ def random_column(name, rng, size):
 
 def valid_columns(function, rng, size=400):
     names = [name for name, _, _ in parameters(function)]
-    arguments = {name: random_column(name, rng, size) for name in names}
+    arguments = {name: random_column(name, a, rng, size) for name, a, _ in parameters(function)}
     arguments = accepted(function, arguments)
     return [arguments[name] for name in names]
 

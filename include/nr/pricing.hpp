@@ -25,6 +25,9 @@ namespace nr::pricing {
 //   lo = min(Sq, Kr), hi = max(Sq, Kr), a = log(hi / lo), h = -a / s, t = 0.5 * s,
 //   time value = lo * N(h + t) - hi * N(h - t)          (all in long double; 0 when s = 0)
 //   price = (call ? Sq - Kr : Kr - Sq)+ + time value    (summed in long double, then rounded)
+// The cancellation costs about log2((|h| + t) / (2 t) * (1 + h^2)) bits, which long double's
+// 11 extra bits cover up to 2^11: the price is then within an ulp of the exact price at s.
+// Farther in the tails (tiny s away from the money, prices far below a cent) a few bits go.
 double bsm_price(double S, double K, double r, double tau, double sigma, double q = 0.0,
                  bool call = true);
 

@@ -1,0 +1,362 @@
+"""pynumerra.pricing: worked examples, agreement with QuantLib, vollib and 50-digit values,
+the limits, the implied volatility over random and hard cases, and the trees."""
+
+import math
+import sys
+
+import pytest
+
+from pynumerra import options, pricing
+
+np = pytest.importorskip("numpy")
+mpmath = pytest.importorskip("mpmath")
+
+
+def ulps(a, b):
+    """Distance in units in the last place between two doubles of the same sign."""
+    as_int = np.array([a, b], dtype=np.float64).view(np.int64)
+    return abs(int(as_int[0]) - int(as_int[1]))
+
+
+def exact_price(S, K, r, tau, sigma, q, call):
+    """The price from the decimal values of the given doubles, to 50 digits."""
+    with mpmath.workdps(50):
+        S, K, r, tau, sigma, q = map(mpmath.mpf, (S, K, r, tau, sigma, q))
+        s = sigma * mpmath.sqrt(tau)
+        d1 = (mpmath.log(S / K) + (r - q) * tau) / s + s / 2
+        Sq, Kr = S * mpmath.exp(-q * tau), K * mpmath.exp(-r * tau)
+        if call:
+            return Sq * mpmath.ncdf(d1) - Kr * mpmath.ncdf(d1 - s)
+        return Kr * mpmath.ncdf(s - d1) - Sq * mpmath.ncdf(-d1)
+
+
+# --- worked examples ---------------------------------------------------------------------
+
+
+def test_textbook_price_and_greeks():
+    # A 20-week call, S = 49, K = 50, r = 5%, sigma = 20%: delta 0.522, gamma 0.066,
+    # vega 12.1 per unit of sigma, theta -4.31 per year, rho 8.91 per unit of r.
+    args = (49.0, 50.0, 0.05, 20 / 52, 0.2)
+    assert round(pricing.bsm_price(*args), 2) == 2.40
+    assert round(pricing.bsm_delta(*args), 3) == 0.522
+    assert round(pricing.bsm_gamma(*args), 3) == 0.066
+    assert round(pricing.bsm_vega(*args), 1) == 12.1
+    assert round(pricing.bsm_theta(*args), 2) == -4.31
+    assert round(pricing.bsm_rho(*args), 2) == 8.91
+    # S = 42, K = 40, r = 10%, sigma = 20%, six months: call 4.76, put 0.81.
+    assert round(pricing.bsm_price(42.0, 40.0, 0.1, 0.5, 0.2), 2) == 4.76
+    assert round(pricing.bsm_price(42.0, 40.0, 0.1, 0.5, 0.2, call=False), 2) == 0.81
+
+
+def test_textbook_american_put_on_a_five_step_tree():
+    # S = K = 50, r = 10%, sigma = 40%, five months in five steps: 4.49.
+    price = pricing.binomial_price(50.0, 50.0, 0.1, 5 / 12, 0.4, 5, call=False, american=True)
+    assert round(price, 2) == 4.49
+
+
+def test_black76_is_the_spot_formula_on_the_forward():
+    # With q = r the forward is the spot, and both formulas discount it by exp(-r tau).
+    for call in (True, False):
+        assert pricing.black76_price(100.0, 95.0, 0.03, 0.75, 0.25, call) == pricing.bsm_price(
+            100.0, 95.0, 0.03, 0.75, 0.25, 0.03, call
+        )
+
+
+# --- against peers and exact values ------------------------------------------------------
+
+
+def random_markets(count, seed):
+    rng = np.random.default_rng(seed)
+    return [
+        (
+            float(rng.uniform(20, 200)),
+            float(rng.uniform(20, 200)),
+            float(rng.uniform(-0.02, 0.1)),
+            float(rng.uniform(1 / 365, 5)),
+            float(rng.uniform(0.05, 1.0)),
+            float(rng.uniform(0, 0.05)),
+            bool(rng.random() < 0.5),
+        )
+        for _ in range(count)
+    ]
+
+
+def test_prices_and_greeks_agree_with_quantlib():
+    ql = pytest.importorskip("QuantLib")
+    for S, K, r, tau, sigma, q, call in random_markets(300, 1):
+        forward = S * math.exp((r - q) * tau)
+        kind = ql.Option.Call if call else ql.Option.Put
+        black = ql.BlackCalculator(
+            ql.PlainVanillaPayoff(kind, K), forward, sigma * math.sqrt(tau), math.exp(-r * tau)
+        )
+        market = (S, K, r, tau, sigma, q)
+        pairs = [
+            (pricing.bsm_price(*market, call), black.value()),
+            (pricing.bsm_delta(*market, call), black.delta(S)),
+            (pricing.bsm_gamma(*market), black.gamma(S)),
+            (pricing.bsm_vega(*market), black.vega(tau)),
+            (pricing.bsm_rho(*market, call), black.rho(tau)),
+            (pricing.bsm_theta(*market, call), black.theta(S, tau)),
+        ]
+        for ours, theirs in pairs:
+            assert ours == pytest.approx(theirs, rel=1e-12, abs=1e-13 * S)
+
+
+def test_prices_and_implied_volatility_agree_with_vollib():
+    vollib = pytest.importorskip("vollib.black_scholes_merton")
+    implied = pytest.importorskip("vollib.black_scholes_merton.implied_volatility")
+    for S, K, r, tau, sigma, q, call in random_markets(100, 2):
+        flag = "c" if call else "p"
+        price = pricing.bsm_price(S, K, r, tau, sigma, q, call)
+        assert price == pytest.approx(
+            vollib.black_scholes_merton(flag, S, K, tau, r, sigma, q), rel=1e-12, abs=1e-13 * S
+        )
+        out_of_the_money = (K > S * math.exp((r - q) * tau)) == call
+        if out_of_the_money and price > 1e-8 * S:  # where the price fixes the volatility
+            theirs = implied.implied_volatility(price, S, K, tau, r, q, flag)
+            ours = pricing.bsm_implied_volatility(price, S, K, r, tau, q, call)
+            assert ours == pytest.approx(theirs, rel=1e-9)
+
+
+def test_prices_are_right_to_the_last_bit_unless_far_in_the_tails():
+    # The two terms of an out-of-the-money price nearly cancel; the time value is taken in
+    # long double, whose 11 extra bits cover a loss by a factor of (|h| + t) / (2 t) * (1 + h^2)
+    # up to about 2^11. It is compared with the exact price at the same s = sigma * sqrt(tau)
+    # (far out of the money the price moves by hundreds of ulps when s moves by one).
+    rng = np.random.default_rng(3)
+    worst = 0.0
+    for _ in range(1000):
+        K = float(100 * np.exp(rng.uniform(-0.7, 0.7)))
+        s = float(np.exp(rng.uniform(np.log(0.01 / 19), np.log(6))))
+        h = abs(math.log(K / 100)) / s
+        if (h + s / 2) / s * (1 + h * h) <= 2000:
+            price = pricing.bsm_price(100.0, K, 0.0, 1.0, s, 0.0, K > 100.0)
+            exact = exact_price(100.0, K, 0.0, 1.0, s, 0.0, K > 100.0)
+            worst = max(worst, abs(price - float(exact)) / math.ulp(price))
+    assert worst <= 1
+
+
+def test_put_call_parity():
+    for S, K, r, tau, sigma, q, _ in random_markets(300, 4):
+        market = (S, K, r, tau, sigma, q)
+        gap = pricing.bsm_price(*market, True) - pricing.bsm_price(*market, False)
+        forward = S * math.exp(-q * tau) - K * math.exp(-r * tau)
+        assert gap == pytest.approx(forward, abs=4e-16 * (S + K))
+
+
+# --- limits and rejected input -----------------------------------------------------------
+
+
+@pytest.mark.parametrize("call", [True, False])
+@pytest.mark.parametrize("K", [80.0, 100.0, 120.0])
+def test_zero_time_or_volatility_gives_the_limits(K, call):
+    S, r, q, tau = 100.0, 0.05, 0.02, 0.5
+    Sq, Kr = S * math.exp(-q * tau), K * math.exp(-r * tau)
+    intrinsic = max(Sq - Kr if call else Kr - Sq, 0.0)
+    assert pricing.bsm_price(S, K, r, tau, 0.0, q, call) == intrinsic
+    assert pricing.bsm_price(S, K, r, 0.0, 0.3, q, call) == max(S - K if call else K - S, 0.0)
+    # sigma = 0 against a tiny sigma: the limits of the greeks, where they exist.
+    for greek in (pricing.bsm_delta, pricing.bsm_rho, pricing.bsm_theta):
+        assert greek(S, K, r, tau, 0.0, q, call) == pytest.approx(
+            greek(S, K, r, tau, 1e-9, q, call), abs=1e-6
+        )
+    assert pricing.bsm_vega(S, K, r, tau, 0.0, q) == pytest.approx(
+        pricing.bsm_vega(S, K, r, tau, 1e-12, q), abs=1e-6
+    )
+
+
+def test_greeks_at_the_money_forward_with_no_volatility():
+    # Sq == Kr: delta is half the carry, gamma and theta's decay diverge, vega is finite.
+    S, K, r, tau = 100.0, 100.0, 0.0, 1.0
+    assert pricing.bsm_delta(S, K, r, tau, 0.0) == 0.5
+    assert pricing.bsm_gamma(S, K, r, tau, 0.0) == math.inf
+    assert pricing.bsm_vega(S, K, r, tau, 0.0) == pytest.approx(100 / math.sqrt(2 * math.pi))
+    assert pricing.bsm_theta(S, K, r, 0.0, 0.2) == -math.inf
+
+
+MARKET = {"S": 100.0, "K": 100.0, "r": 0.05, "tau": 1.0, "sigma": 0.2}
+
+
+@pytest.mark.parametrize(
+    "function, changes, message",
+    [
+        (pricing.bsm_price, {"S": 0.0}, "S must be positive"),
+        (pricing.bsm_delta, {"S": -1.0}, "S must be positive"),
+        (pricing.bsm_gamma, {"K": 0.0}, "K must be positive"),
+        (pricing.bsm_vega, {"tau": -1e-300}, "tau must not be negative"),
+        (pricing.bsm_theta, {"sigma": -0.1}, "sigma must not be negative"),
+        (pricing.bsm_rho, {"K": -5.0}, "K must be positive"),
+        (pricing.binomial_price, {"sigma": 0.0, "steps": 10}, "sigma must be positive"),
+        (pricing.binomial_price, {"steps": 0}, "steps must be at least 1"),
+        (
+            pricing.binomial_price,
+            {"r": 0.5, "steps": 1},
+            "steps is too small for these inputs: the up-move probability is outside [0, 1]",
+        ),
+    ],
+)
+def test_rejected_input_names_the_parameter(function, changes, message):
+    with pytest.raises(ValueError, match=f"^{message.replace('[', r'\[')}$"):
+        function(**{**MARKET, **changes})
+
+
+@pytest.mark.parametrize(
+    "function, keywords",
+    [
+        (pricing.black76_price, {"F": 0.0, "K": 100.0, "r": 0.0, "tau": 1.0, "sigma": 0.2}),
+        (pricing.black76_implied_volatility, {"price": 5.0, "F": -1.0, "K": 1.0, "r": 0.0, "tau": 1.0}),
+    ],
+)  # fmt: skip
+def test_black76_names_the_forward(function, keywords):
+    with pytest.raises(ValueError, match="^F must be positive$"):
+        function(**keywords)
+
+
+@pytest.mark.parametrize("value", [1, 0, 1.0, None, "call", np.int64(1)], ids=repr)
+def test_flags_are_bools_only(value):
+    with pytest.raises(TypeError, match="bsm_price"):
+        pricing.bsm_price(100.0, 100.0, 0.05, 1.0, 0.2, call=value)
+    with pytest.raises(TypeError, match="binomial_price"):
+        pricing.binomial_price(100.0, 100.0, 0.05, 1.0, 0.2, 10, american=value)
+    assert pricing.bsm_price(100.0, 100.0, 0.05, 1.0, 0.2, call=np.bool_(False)) == (
+        pricing.bsm_price(100.0, 100.0, 0.05, 1.0, 0.2, call=False)
+    )
+
+
+@pytest.mark.parametrize("steps", [10.0, 10.5, "10", np.float64(10)], ids=repr)
+def test_steps_refuses_non_integers(steps):
+    with pytest.raises(TypeError, match="binomial_price"):
+        pricing.binomial_price(100.0, 100.0, 0.05, 1.0, 0.2, steps)
+
+
+def test_nan_passes_through():
+    for function in (pricing.bsm_price, pricing.bsm_delta, pricing.bsm_theta):
+        assert math.isnan(function(math.nan, 100.0, 0.05, 1.0, 0.2))
+    assert math.isnan(pricing.bsm_implied_volatility(math.nan, 100.0, 100.0, 0.05, 1.0))
+    assert math.isnan(pricing.binomial_price(100.0, 100.0, math.nan, 1.0, 0.2, 10))
+
+
+# --- implied volatility ------------------------------------------------------------------
+
+
+def round_trip(S, K, r, tau, sigma, q, call):
+    """(price ulps of bsm_price at the result, relative error of the result)."""
+    price = pricing.bsm_price(S, K, r, tau, sigma, q, call)
+    found = pricing.bsm_implied_volatility(price, S, K, r, tau, q, call)
+    again = pricing.bsm_price(S, K, r, tau, found, q, call)
+    return ulps(price, again), abs(found - sigma) / sigma
+
+
+def test_implied_volatility_on_random_cases():
+    # sigma from 0.01 to 2, tau from a day to ten years, K / F from 0.5 to 2, calls and puts.
+    # Prices below the smallest normal double carry fewer than 53 bits and are left out.
+    size = 100_000
+    rng = np.random.default_rng(5)
+    S = np.full(size, 100.0)
+    r, q = rng.uniform(-0.01, 0.08, size), rng.uniform(0, 0.04, size)
+    tau = np.exp(rng.uniform(np.log(1 / 365), np.log(10), size))
+    sigma = rng.uniform(0.01, 2, size)
+    K = S * np.exp((r - q) * tau) * np.exp(rng.uniform(np.log(0.5), np.log(2), size))
+    call = rng.random(size) < 0.5
+    array = __import__("pynumerra").vectorized.pricing
+    price = array.bsm_price(S, K, r, tau, sigma, q, call)
+    keep = (price > array.bsm_price(S, K, r, tau, 0.0, q, call)) & (price >= sys.float_info.min)
+    S, K, r, tau, sigma, q, call, price = (a[keep] for a in (S, K, r, tau, sigma, q, call, price))
+    found = array.bsm_implied_volatility(price, S, K, r, tau, q, call)
+    again = array.bsm_price(S, K, r, tau, found, q, call)
+    assert keep.sum() > 0.9 * size
+    assert np.abs(price.view(np.int64) - again.view(np.int64)).max() <= 8
+    out_of_the_money = np.where(call, K > S * np.exp((r - q) * tau), K < S * np.exp((r - q) * tau))
+    error = np.abs(found - sigma) / sigma
+    assert error[out_of_the_money].max() <= 1e-12
+
+
+@pytest.mark.parametrize(
+    "K, tau, sigma",
+    [
+        (50.0, 1.0, 0.2),  # deep in the money for the call, far out for the put
+        (200.0, 1.0, 0.2),
+        (101.0, 1 / 365, 0.01),  # a day, at one percent: a price of about 1e-79
+        (100.0, 1 / 365, 0.01),  # at the money, tiny total volatility
+        (60.0, 10.0, 2.0),  # ten years at 200%: close to the upper bound
+        (150.0, 10.0, 0.01),
+        (100.0, 1e-9, 0.3),
+        (100.0, 1.0, 5.0),
+    ],
+)
+@pytest.mark.parametrize("call", [True, False])
+def test_implied_volatility_where_it_is_hardest(K, tau, sigma, call):
+    price_ulps, error = round_trip(100.0, K, 0.01, tau, sigma, 0.0, call)
+    assert price_ulps <= 8
+    if (K > 100.0) == call:  # out of the money: the volatility itself
+        assert error <= 1e-12
+
+
+@pytest.mark.parametrize("call", [True, False])
+def test_implied_volatility_bounds(call):
+    S, K, r, tau = 100.0, 90.0, 0.05, 1.0
+    lower = pricing.bsm_price(S, K, r, tau, 0.0, call=call)
+    upper = S if call else K * math.exp(-r * tau)
+    assert pricing.bsm_implied_volatility(lower, S, K, r, tau, call=call) == 0.0
+    below = math.nextafter(lower, -1.0) if lower > 0 else -1e-300
+    with pytest.raises(ValueError, match="^price is below the option's intrinsic value$"):
+        pricing.bsm_implied_volatility(below, S, K, r, tau, call=call)
+    for price in (upper, math.inf):
+        with pytest.raises(ValueError, match="^price is at or above its upper bound$"):
+            pricing.bsm_implied_volatility(price, S, K, r, tau, call=call)
+    # Just inside the bounds the volatility is finite.
+    assert 0 < pricing.bsm_implied_volatility(math.nextafter(lower, 1e9), S, K, r, tau, call=call)
+    assert math.isfinite(
+        pricing.bsm_implied_volatility(upper * (1 - 1e-9), S, K, r, tau, call=call)
+    )
+    with pytest.raises(ValueError, match="^price is at or above its upper bound$"):
+        pricing.bsm_implied_volatility(lower + 1.0, S, K, r, 0.0, call=call)
+
+
+def test_black76_implied_volatility_round_trip():
+    for F, K, r, tau, sigma, _, call in random_markets(200, 6):
+        price = pricing.black76_price(F, K, r, tau, sigma, call)
+        found = pricing.black76_implied_volatility(price, F, K, r, tau, call)
+        assert ulps(pricing.black76_price(F, K, r, tau, found, call), price) <= 8
+
+
+# --- trees -------------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("call", [True, False])
+def test_one_step_is_the_one_period_model(call):
+    # S a power of two, so that u = Su / S and d = Sd / S exactly, as the one-period function
+    # reads them.
+    S, K, r, tau, sigma = 64.0, 60.0, 0.04, 0.5, 0.3
+    u = math.exp(sigma * math.sqrt(tau))
+    Su, Sd = S * u, S * (1.0 / u)
+    Cu, Cd = (max(Su - K, 0.0), max(Sd - K, 0.0)) if call else (max(K - Su, 0.0), max(K - Sd, 0.0))
+    expected = options.price_risk_neutral_one_period(S, Su, Sd, Cu, Cd, r, tau)
+    assert pricing.binomial_price(S, K, r, tau, sigma, 1, call=call) == expected
+
+
+@pytest.mark.parametrize("call", [True, False])
+def test_european_trees_converge_to_the_closed_form(call):
+    market = (100.0, 110.0, 0.05, 1.0, 0.25)
+    exact = pricing.bsm_price(*market, 0.01, call)
+    errors = [abs(pricing.binomial_price(*market, n, 0.01, call) - exact) for n in (50, 500, 5000)]
+    assert errors[0] > errors[1] > errors[2] and errors[2] < 2e-3
+
+
+def test_american_calls_without_dividends_are_european():
+    for S, K, r, tau, sigma, _, _ in random_markets(50, 7):
+        r = abs(r)
+        american = pricing.binomial_price(S, K, r, tau, sigma, 100, american=True)
+        assert american == pricing.binomial_price(S, K, r, tau, sigma, 100)
+
+
+def test_american_puts_are_worth_more_and_never_less_than_exercise():
+    european = pricing.binomial_price(100.0, 110.0, 0.08, 2.0, 0.2, 400, call=False)
+    american = pricing.binomial_price(100.0, 110.0, 0.08, 2.0, 0.2, 400, call=False, american=True)
+    assert american > european and american > 10.0
+    assert pricing.binomial_price(50.0, 110.0, 0.08, 2.0, 0.2, 50, call=False, american=True) == 60
+
+
+def test_zero_time_gives_the_payoff():
+    assert pricing.binomial_price(120.0, 100.0, 0.05, 0.0, 0.2, 7) == 20.0
+    assert pricing.binomial_price(120.0, 100.0, 0.05, 0.0, 0.2, 7, call=False) == 0.0
