@@ -204,7 +204,8 @@ def test_rejected_input_names_the_parameter(function, changes, message):
     "function, keywords",
     [
         (pricing.black76_price, {"F": 0.0, "K": 100.0, "r": 0.0, "tau": 1.0, "sigma": 0.2}),
-        (pricing.black76_implied_volatility, {"price": 5.0, "F": -1.0, "K": 1.0, "r": 0.0, "tau": 1.0}),
+        (pricing.black76_implied_volatility, {"price": 5.0, "F": -1.0, "K": 1.0, "r": 0.0,
+                                              "tau": 1.0}),
     ],
 )  # fmt: skip
 def test_black76_names_the_forward(function, keywords):

@@ -13,9 +13,9 @@ from pynumerra import equity, forwards, options, rates
 
 import reference
 from support import (
+    SMALL_COUNTS,
     all_functions,
     is_count,
-    SMALL_COUNTS,
     is_dates,
     is_flag,
     is_list,
