@@ -19,13 +19,18 @@ import numerra_bench_floor as floor
 import numpy as np
 import numpy_financial as npf
 import pyxirr
+import QuantLib as ql
+from vollib.black_scholes_merton import black_scholes_merton as vollib_price
+from vollib.black_scholes_merton.greeks.analytical import delta as vollib_delta
+from vollib.black_scholes_merton.implied_volatility import implied_volatility as vollib_implied
 
 import pynumerra
-from pynumerra import cashflows, equity, options, rates
+from pynumerra import cashflows, equity, options, pricing, rates
 from pynumerra.vectorized import cashflows as v_cashflows
 from pynumerra.vectorized import equity as v_equity
 from pynumerra.vectorized import forwards as v_forwards
 from pynumerra.vectorized import options as v_options
+from pynumerra.vectorized import pricing as v_pricing
 from pynumerra.vectorized import rates as v_rates
 
 SMOKE = False
@@ -327,6 +332,97 @@ def cash_flows():
     print()
 
 
+def py_bsm_price(S, K, r, tau, sigma, q=0.0, call=True):
+    s = sigma * math.sqrt(tau)
+    d1 = (math.log(S / K) + (r - q) * tau) / s + 0.5 * s
+    Sq, Kr = S * math.exp(-q * tau), K * math.exp(-r * tau)
+    n1, n2 = 0.5 * math.erfc(-d1 / math.sqrt(2)), 0.5 * math.erfc(-(d1 - s) / math.sqrt(2))
+    return Sq * n1 - Kr * n2 if call else Kr * (1 - n2) - Sq * (1 - n1)
+
+
+def quantlib_tree(S, K, r, tau, sigma, steps):
+    """An American put on QuantLib's Cox-Ross-Rubinstein engine, set up once."""
+    today = ql.Date(1, 1, 2026)
+    ql.Settings.instance().evaluationDate = today
+    count = ql.Actual365Fixed()
+    expiry = today + int(round(tau * 365))
+    process = ql.BlackScholesMertonProcess(
+        ql.QuoteHandle(ql.SimpleQuote(S)),
+        ql.YieldTermStructureHandle(ql.FlatForward(today, 0.0, count)),
+        ql.YieldTermStructureHandle(ql.FlatForward(today, r, count)),
+        ql.BlackVolTermStructureHandle(ql.BlackConstantVol(today, ql.NullCalendar(), sigma, count)),
+    )
+    option = ql.VanillaOption(
+        ql.PlainVanillaPayoff(ql.Option.Put, K), ql.AmericanExercise(today, expiry)
+    )
+    option.setPricingEngine(ql.BinomialVanillaEngine(process, "crr", steps))
+    return option
+
+
+def option_pricing():
+    market = "100.0, 105.0, 0.05, 0.5, 0.2"
+    ns_ = dict(p=pricing, pb=floor.pybind11_seven, vp=vollib_price, vd=vollib_delta, ql=ql)
+    ns_.update(vi=vollib_implied, py=py_bsm_price, D=math.exp(-0.025), F=100.0 * math.exp(0.025))
+    ns_["price"] = pricing.bsm_price(100.0, 105.0, 0.05, 0.5, 0.2)
+    print("## Option pricing: scalar calls (ns per call)\n")
+    print(
+        "| call | pynumerra | minimal pybind11 | vollib | QuantLib | plain Python "
+        "| pynumerra / pybind11 | vollib / pynumerra | QuantLib / pynumerra |"
+    )
+    print("|---|---|---|---|---|---|---|---|---|")
+    rows = [
+        ("bsm_price", f"p.bsm_price({market})", "vp('c', 100.0, 105.0, 0.5, 0.05, 0.2, 0.0)",
+         "ql.blackFormula(ql.Option.Call, 105.0, F, 0.2 * 0.5**0.5, D)", f"py({market})"),
+        ("bsm_delta", f"p.bsm_delta({market})", "vd('c', 100.0, 105.0, 0.5, 0.05, 0.2, 0.0)",
+         None, None),
+        ("bsm_implied_volatility", "p.bsm_implied_volatility(price, 100.0, 105.0, 0.05, 0.5)",
+         "vi(price, 100.0, 105.0, 0.5, 0.05, 0.0, 'c')", None, None),
+    ]  # fmt: skip
+    t_pb = seconds(f"pb({market})", ns_)
+    for name, ours, theirs, quantlib, python in rows:
+        t_ours, t_vollib = seconds(ours, ns_), seconds(theirs, ns_)
+        t_ql = seconds(quantlib, ns_) if quantlib else None
+        t_py = seconds(python, ns_) if python else None
+        print(
+            f"| {name} | {ns(t_ours)} | {ns(t_pb)} | {ns(t_vollib)} "
+            f"| {ns(t_ql) if t_ql else 'n/a'} | {ns(t_py) if t_py else 'n/a'} "
+            f"| {ratio(t_ours, t_pb)} | {ratio(t_vollib, t_ours)} "
+            f"| {ratio(t_ql, t_ours) if t_ql else 'n/a'} |"
+        )
+    print()
+
+    steps = 20 if SMOKE else 1_000
+    ns_["tree"] = quantlib_tree(100.0, 105.0, 0.05, 1.0, 0.2, steps)
+    ns_["steps"] = steps
+    t_ours = seconds("p.binomial_price(100.0, 105.0, 0.05, 1.0, 0.2, steps, 0.0, False, True)", ns_)
+    t_ql = seconds("tree.recalculate(); tree.NPV()", ns_)
+    print(f"## Option pricing: American put on a tree of {steps:,} steps (µs per call)\n")
+    print("| pynumerra | QuantLib (CRR engine) | QuantLib / pynumerra |")
+    print("|---|---|---|")
+    print(f"| {us(t_ours)} | {us(t_ql)} | {ratio(t_ql, t_ours)} |")
+    print()
+
+    n = 1_000 if SMOKE else 1_000_000
+    rng = np.random.default_rng(15)
+    spots = rng.uniform(80, 120, n)
+    ns_.update(v=v_pricing, floor=floor, spots=spots)
+    ns_["prices"] = v_pricing.bsm_price(100.0, 105.0, 0.05, 0.5, rng.uniform(0.1, 0.5, n))
+    print(f"## Option pricing: array forms ({n:,} elements; ns per element)\n")
+    print("| function | pynumerra.vectorized | C++ loop | vectorized / C++ loop |")
+    print("|---|---|---|---|")
+    rows = [
+        ("bsm_price", "v.bsm_price(spots, 105.0, 0.05, 0.5, 0.2)",
+         "floor.loop_bsm_price(spots, 105.0, 0.05, 0.5, 0.2)"),
+        ("bsm_implied_volatility", "v.bsm_implied_volatility(prices, 100.0, 105.0, 0.05, 0.5)",
+         "floor.loop_bsm_implied_volatility(prices, 100.0, 105.0, 0.05, 0.5)"),
+    ]  # fmt: skip
+    for name, ours, loop in rows:
+        t_ours, t_loop = (seconds(s, ns_, budget=1.0, repeats=5) / n for s in (ours, loop))
+        assert np.array_equal(eval(ours, ns_), eval(loop, ns_))
+        print(f"| {name} | {ns(t_ours)} | {ns(t_loop)} | {ratio(t_ours, t_loop)} |")
+    print()
+
+
 def main():
     global SMOKE
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
@@ -342,6 +438,7 @@ def main():
     list_functions_on_arrays()
     array_path()
     cash_flows()
+    option_pricing()
 
 
 if __name__ == "__main__":

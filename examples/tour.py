@@ -4,7 +4,7 @@ import datetime
 import math
 
 import pynumerra
-from pynumerra import cashflows, equity, forwards, options, rates
+from pynumerra import cashflows, equity, forwards, options, pricing, rates
 
 print(pynumerra.__doc__)
 print()
@@ -57,3 +57,40 @@ try:
     cashflows.irr([100, 50, 20])
 except ValueError as error:
     print("  IRR of flows that are all positive:", error)
+
+print("Option pricing")
+market = dict(S=100, K=95, r=0.05, tau=0.5, sigma=0.2, q=0.01)
+price = pricing.bsm_price(**market)
+print("  call, S=100, K=95, r=5%, q=1%, 6 months, 20%:", price)
+print("  its delta, gamma and vega:                   ", end=" ")
+print(pricing.bsm_delta(**market), pricing.bsm_gamma(**market), pricing.bsm_vega(**market))
+print("  volatility implied by that price:            ", end=" ")
+print(pricing.bsm_implied_volatility(price, 100, 95, 0.05, 0.5, q=0.01))
+print(
+    "  American put, S=K=50, r=10%, 40%, 5 months, 5 steps:",
+    pricing.binomial_price(50, 50, 0.1, 5 / 12, 0.4, 5, call=False, american=True),
+)
+try:
+    pricing.bsm_implied_volatility(1.0, 100, 95, 0.05, 0.5)
+except ValueError as error:
+    print("  a call priced below its intrinsic value:", error)
+
+# The picture needs matplotlib (pip install 'pynumerra[plot]'); without it the tour ends here.
+try:
+    import matplotlib
+except ImportError:
+    print("  (install pynumerra[plot] for a picture of payoffs and prices)")
+else:
+    matplotlib.use("Agg")
+    from matplotlib import pyplot
+
+    spots = [40 + 0.5 * i for i in range(201)]
+    figure, axes = pyplot.subplots(figsize=(7, 4))
+    axes.plot(spots, [options.payoff_call(s, 100) for s in spots], "k--", label="payoff at expiry")
+    for tau in (0.1, 0.5, 1.0):
+        prices = [pricing.bsm_price(s, 100, 0.05, tau, 0.25) for s in spots]
+        axes.plot(spots, prices, label=f"price, {tau:g} years to expiry")
+    axes.set(xlabel="spot", ylabel="call on strike 100 (r 5%, sigma 25%)")
+    axes.legend()
+    figure.savefig("option_prices.png", dpi=100, bbox_inches="tight")
+    print("  payoff and prices drawn in option_prices.png")

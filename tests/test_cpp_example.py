@@ -37,6 +37,10 @@ EXPECTED = {
             datetime.date(2009, 4, 1),
         ],
     ),  # fmt: skip
+    "pricing.bsm_price": (100, 95, 0.05, 0.5, 0.2, 0.01),
+    "pricing.bsm_theta": (100, 95, 0.05, 0.5, 0.2, 0.01, False),
+    "pricing.bsm_implied_volatility": (3.0, 100, 110, 0.05, 0.5, 0.01),
+    "pricing.binomial_price": (50, 50, 0.1, 5.0 / 12, 0.4, 5, 0.0, False, True),
 }
 CMAKE = shutil.which(
     "cmake", path=os.pathsep.join([os.path.dirname(sys.executable), os.environ.get("PATH", "")])

@@ -1,7 +1,8 @@
 // The cheapest ways to reach a C++ function from Python, to measure pynumerra's calls against:
 // hand-written C-API functions (positional only), minimal pybind11 functions with the same
-// signatures as market_cap, check_put_call_parity and the five-argument annuity functions,
-// and plain C++ loops of the core's pmt and fv over raw arrays.
+// signatures as market_cap, check_put_call_parity, the five-argument annuity functions and the
+// seven-argument option functions, and plain C++ loops of the core's pmt, fv, bsm_price and
+// bsm_implied_volatility over raw arrays.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -10,6 +11,7 @@
 #include <limits>
 
 #include "nr/cashflows.hpp"
+#include "nr/pricing.hpp"
 
 namespace py = pybind11;
 
@@ -26,6 +28,10 @@ bool nine(double C, double P, double S, double K, double r, double tau, double D
 
 double five(double a, double b, double c, double d, double e) {
     return a * b + c * d + e;
+}
+
+double seven(double a, double b, double c, double d, double e, double f, bool g) {
+    return g ? a * b + c * d + e * f : 0.0;
 }
 
 // result[i] = function(rate[i], nper, pmt_or_pv, ...) over a contiguous float64 array.
@@ -92,6 +98,19 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
                         double pmt, double pv) {
         return loop(rate, [=](double r) { return nr::cashflows::fv(r, nper, pmt, pv); });
     });
+    m.def("pybind11_seven", &seven, arg("S"), arg("K"), arg("r"), arg("tau"), arg("sigma"),
+          arg("q") = 0.0, arg("call").noconvert() = true);
+    m.def("loop_bsm_price", [](const py::array_t<double, py::array::c_style>& S, double K,
+                               double r, double tau, double sigma) {
+        return loop(S, [=](double s) { return nr::pricing::bsm_price(s, K, r, tau, sigma); });
+    });
+    m.def("loop_bsm_implied_volatility",
+          [](const py::array_t<double, py::array::c_style>& price, double S, double K, double r,
+             double tau) {
+              return loop(price, [=](double p) {
+                  return nr::pricing::bsm_implied_volatility(p, S, K, r, tau);
+              });
+          });
     if (PyModule_AddFunctions(m.ptr(), capi_methods) != 0) {
         throw py::error_already_set();
     }

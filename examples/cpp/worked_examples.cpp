@@ -8,6 +8,7 @@
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
 #include "nr/options.hpp"
+#include "nr/pricing.hpp"
 #include "nr/rates.hpp"
 
 namespace {
@@ -39,6 +40,12 @@ int main() {
     // and 2009-04-01.
     show("cashflows.xirr", nr::cashflows::xirr({-10000, 2750, 4250, 3250, 2750},
                                                {13879, 13939, 14182, 14290, 14335}));
+    show("pricing.bsm_price", nr::pricing::bsm_price(100, 95, 0.05, 0.5, 0.2, 0.01));
+    show("pricing.bsm_theta", nr::pricing::bsm_theta(100, 95, 0.05, 0.5, 0.2, 0.01, false));
+    show("pricing.bsm_implied_volatility",
+         nr::pricing::bsm_implied_volatility(3.0, 100, 110, 0.05, 0.5, 0.01));
+    show("pricing.binomial_price",
+         nr::pricing::binomial_price(50, 50, 0.1, 5.0 / 12, 0.4, 5, 0.0, false, true));
 
     try {
         nr::equity::ddm_gordon_growth(2.0, 0.1, 0.1);

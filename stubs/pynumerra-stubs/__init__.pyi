@@ -7,6 +7,7 @@ from . import options
 from . import forwards
 from . import rates
 from . import cashflows
+from . import pricing
 from . import vectorized
-__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'rates', 'vectorized']
+__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'pricing', 'rates', 'vectorized']
 __version__: str = '0.1.0'

@@ -7,4 +7,5 @@ from . import options
 from . import forwards
 from . import rates
 from . import cashflows
-__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'rates']
+from . import pricing
+__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'pricing', 'rates']
