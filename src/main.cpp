@@ -209,37 +209,35 @@ struct Pricing {
     template <class Module>
     static void define(Module& m) {
         using namespace nr::pricing;
-        m.def("bsm_price", &bsm_price, "Black-Scholes-Merton price of a European option",
-              arg("S"), arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
+        m.def("bsm_price", &bsm_price, "Black-Scholes-Merton price of a European option", arg("S"),
+              arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
               arg("call").noconvert() = true);
         m.def("bsm_delta", &bsm_delta, "Black-Scholes-Merton delta, with respect to S", arg("S"),
               arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
               arg("call").noconvert() = true);
-        m.def("bsm_gamma", &bsm_gamma, "Black-Scholes-Merton gamma, with respect to S",
-              arg("S"), arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0);
+        m.def("bsm_gamma", &bsm_gamma, "Black-Scholes-Merton gamma, with respect to S", arg("S"),
+              arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0);
         m.def("bsm_vega", &bsm_vega, "Black-Scholes-Merton vega, per unit of sigma", arg("S"),
               arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0);
-        m.def("bsm_theta", &bsm_theta,
-              "Black-Scholes-Merton theta, per year of calendar time", arg("S"), arg("K"),
-              arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0, arg("call").noconvert() = true);
-        m.def("bsm_rho", &bsm_rho, "Black-Scholes-Merton rho, per unit of r", arg("S"), arg("K"),
-              arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
+        m.def("bsm_theta", &bsm_theta, "Black-Scholes-Merton theta, per year of calendar time",
+              arg("S"), arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
               arg("call").noconvert() = true);
+        m.def("bsm_rho", &bsm_rho, "Black-Scholes-Merton rho, per unit of r", arg("S"), arg("K"),
+              arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0, arg("call").noconvert() = true);
         m.def("bsm_implied_volatility", &bsm_implied_volatility,
               "Volatility at which the Black-Scholes-Merton price equals price", arg("price"),
               arg("S"), arg("K"), arg("r"), arg("tau"), arg("q") = 0.0,
               arg("call").noconvert() = true);
-        m.def("black76_price", &black76_price,
-              "Black-76 price of a European option on a forward", arg("F"), arg("K"), arg("r"),
-              arg("tau"), arg("sigma"), arg("call").noconvert() = true);
+        m.def("black76_price", &black76_price, "Black-76 price of a European option on a forward",
+              arg("F"), arg("K"), arg("r"), arg("tau"), arg("sigma"),
+              arg("call").noconvert() = true);
         m.def("black76_implied_volatility", &black76_implied_volatility,
               "Volatility at which the Black-76 price equals price", arg("price"), arg("F"),
               arg("K"), arg("r"), arg("tau"), arg("call").noconvert() = true);
         m.def("binomial_price", &binomial_price,
-              "Cox-Ross-Rubinstein binomial tree price, European or American", arg("S"),
-              arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("steps").noconvert(),
-              arg("q") = 0.0, arg("call").noconvert() = true,
-              arg("american").noconvert() = false);
+              "Cox-Ross-Rubinstein binomial tree price, European or American", arg("S"), arg("K"),
+              arg("r"), arg("tau"), arg("sigma"), arg("steps").noconvert(), arg("q") = 0.0,
+              arg("call").noconvert() = true, arg("american").noconvert() = false);
     }
 };
 

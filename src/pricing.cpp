@@ -12,6 +12,7 @@ namespace {
 const double kSqrtHalf = std::sqrt(0.5);
 const long double kSqrtHalfLong = std::sqrt(0.5L);
 const double kSqrtTwoPi = std::sqrt(2.0 * 3.141592653589793);
+const long double kSqrtTwoPiLong = std::sqrt(2.0L * 3.14159265358979323846264338327950288L);
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double normal_cdf(double z) {
@@ -24,6 +25,10 @@ long double normal_cdf(long double z) {
 
 double normal_density(double z) {
     return std::exp(-0.5 * z * z) / kSqrtTwoPi;
+}
+
+long double normal_density(long double z) {
+    return std::exp(-0.5L * z * z) / kSqrtTwoPiLong;
 }
 
 // (x)+ with NaN kept: the comparison is false for NaN.
@@ -74,7 +79,47 @@ struct TimeValue {
     long double operator()(long double s) const {
         const long double h = -a / s;
         const long double t = 0.5L * s;
-        return lo * normal_cdf(h + t) - hi * normal_cdf(h - t);
+        if (!(-h > 4.0L * t)) {  // NaN too
+            return lo * normal_cdf(h + t) - hi * normal_cdf(h - t);
+        }
+        // Far from the money for its s the two terms cancel; the series in t has positive
+        // terms: time value = sqrt(lo * hi) * 2 exp(-t^2 / 2) * sum over odd k of
+        // P_k t^k / k!, with P_0 = N(h), P_1 = n(h) + h N(h), P_k+1 = h P_k + k P_k-1
+        // (P_k is n(h) times the k-th derivative of N / n at h).
+        const long double below = normal_cdf(h);
+        if (below == 0.0L) {
+            return 0.0L;
+        }
+        const long double t2 = t * t;
+        long double previous = below;
+        long double current;
+        if (h >= -6.0L) {
+            current = normal_density(h) + h * below;
+        } else {
+            // n(h) + h N(h) cancels by a factor of about h^2, and exp and erfc of large
+            // arguments are only as exact as their rounded arguments: P_1 / P_0 is taken from
+            // the continued fraction 1 / (u + 2 / (u + 3 / (u + ...))), u = -h, instead.
+            const long double u = -h;
+            long double ratio = 0.0L;
+            for (int n = 8 + static_cast<int>(1500.0L / (u * u)); n >= 1; --n) {
+                ratio = n / (u + ratio);
+            }
+            current = below * ratio;
+        }
+        long double power = t;
+        long double sum = current * power;
+        for (int k = 1; k < 200; k += 2) {
+            const long double next = h * current + k * previous;  // P_k+1
+            current = h * next + (k + 1) * current;               // P_k+2
+            previous = next;
+            power = (power * t2) / ((k + 1) * (k + 2));
+            const long double term = current * power;
+            sum = sum + term;
+            if (term <= sum * 1e-21L) {
+                break;
+            }
+        }
+        return std::sqrt(lo * hi) * ((2.0L * std::exp(-0.5L * t2)) * sum);
     }
 
     // The same in double, for the first iterations of the implied-volatility search.
@@ -132,7 +177,9 @@ public:
     double run(double s) {
         for (int i = 0; i < 100; ++i) {
             const double next = step(s);
-            const bool converged = std::fabs(next - s) <= 1e-9 * s;
+            // Newton's error after a step of d is about d^2, Halley's d^3: about 1e-12
+            // either way, which the long double step below squares.
+            const bool converged = std::fabs(next - s) <= (deep_ ? 1e-6 : 1e-4) * s;
             s = next;
             if (converged) {
                 break;
@@ -176,7 +223,9 @@ private:
             return s;
         }
         if (!(next > low_ && next < high_)) {  // also when the step is NaN
-            next = std::isinf(high_) ? 2.0 * s : low_ == 0.0 ? 0.5 * high_ : std::sqrt(low_ * high_);
+            next = std::isinf(high_) ? 2.0 * s
+                   : low_ == 0.0     ? 0.5 * high_
+                                     : std::sqrt(low_ * high_);
         }
         return next;
     }
@@ -216,7 +265,8 @@ double implied_volatility(double price, double Sq, double Kr, double tau, bool c
     const bool deep = peak > 0.0 && value.rough(peak) > target;
     const double tangent =
         kSqrtTwoPi * static_cast<double>(target / std::sqrt(value.lo * value.hi));
-    const double s = VolatilitySearch(value, target, deep).run(deep || tangent < peak ? peak : tangent);
+    const double s =
+        VolatilitySearch(value, target, deep).run(deep || tangent < peak ? peak : tangent);
 
     // The double near s / sqrt(tau) whose price is closest to `price`: a walk while the
     // distance shrinks, and where the price is too steep or too coarse for that to end on
@@ -327,8 +377,8 @@ double black76_implied_volatility(double price, double F, double K, double r, do
     });
 }
 
-double binomial_price(double S, double K, double r, double tau, double sigma, int steps,
-                      double q, bool call, bool american) {
+double binomial_price(double S, double K, double r, double tau, double sigma, int steps, double q,
+                      bool call, bool american) {
     check_inputs(S, "S must be positive", K, tau);
     check_positive(sigma, "sigma must be positive");
     if (steps < 1) {

@@ -356,8 +356,10 @@ def _c_long_function(name):
 erfc = _c_function("erfc", 1)
 erfc_long = _c_long_function("erfcl")
 log_long = _c_long_function("logl")
+exp_long = _c_long_function("expl")
 SQRT_HALF = math.sqrt(0.5)
 SQRT_HALF_LONG = np.sqrt(LONG(0.5))
+SQRT_TWO_PI_LONG = np.sqrt(LONG(2.0) * LONG("3.14159265358979323846264338327950288"))
 SQRT_TWO_PI = math.sqrt(2.0 * 3.141592653589793)
 # Implied volatilities are found by a search: their own tests check them.
 ROOTS |= {"bsm_implied_volatility", "black76_implied_volatility"}
@@ -382,21 +384,53 @@ def check_market(S, S_message, K, tau, sigma=0.0):
     require(sigma < 0.0, "sigma must not be negative")
 
 
+def normal_cdf_long(z):
+    return LONG(0.5) * erfc_long(-z * SQRT_HALF_LONG)
+
+
+def time_value(lo, hi, s):
+    a = log_long(hi / lo)
+    h = -a / LONG(s)
+    t = LONG(0.5) * LONG(s)
+    if not (-h > LONG(4.0) * t):
+        return lo * normal_cdf_long(h + t) - hi * normal_cdf_long(h - t)
+    below = normal_cdf_long(h)
+    if below == 0:
+        return LONG(0.0)
+    t2 = t * t
+    previous = below
+    if h >= LONG(-6.0):
+        current = exp_long(LONG(-0.5) * h * h) / SQRT_TWO_PI_LONG + h * below
+    else:
+        u = -h
+        ratio = LONG(0.0)
+        for n in range(8 + int(LONG(1500.0) / (u * u)), 0, -1):
+            ratio = LONG(n) / (u + ratio)
+        current = below * ratio
+    power = t
+    total = current * power
+    for k in range(1, 200, 2):
+        following = h * current + LONG(k) * previous
+        current = h * following + LONG(k + 1) * current
+        previous = following
+        power = (power * t2) / LONG((k + 1) * (k + 2))
+        term = current * power
+        total = total + term
+        if term <= total * LONG("1e-21"):
+            break
+    return np.sqrt(lo * hi) * ((LONG(2.0) * exp_long(LONG(-0.5) * t2)) * total)
+
+
 def black_price(Sq, Kr, s, call):
     with np.errstate(all="ignore"):
-        time_value = LONG(0.0)
+        time = LONG(0.0)
         if s != 0.0:
             lo = LONG(Sq if Sq < Kr else Kr)
             hi = LONG(Kr if Sq < Kr else Sq)
-            a = log_long(hi / lo)
-            h = -a / LONG(s)
-            t = LONG(0.5) * LONG(s)
-            up = LONG(0.5) * erfc_long(-(h + t) * SQRT_HALF_LONG)
-            down = LONG(0.5) * erfc_long(-(h - t) * SQRT_HALF_LONG)
-            time_value = lo * up - hi * down
+            time = time_value(lo, hi, s)
         intrinsic = LONG(Sq) - LONG(Kr) if call else LONG(Kr) - LONG(Sq)
         intrinsic = LONG(0.0) if intrinsic < 0 else intrinsic
-        return float(intrinsic + time_value)
+        return float(intrinsic + time)
 
 
 def bsm_price(S, K, r, tau, sigma, q=0.0, call=True):

@@ -73,7 +73,10 @@ REJECTS.update(
 )
 REJECTS.update(
     {
-        "black76_price": (lambda a: _market_rejected(a, spot="F"), {**_MARKET, "F": 100.0}),
+        "black76_price": (
+            lambda a: _market_rejected(a, spot="F"),
+            {"F": 100.0, "K": 100.0, "tau": 1.0, "sigma": 0.2},
+        ),
         "bsm_implied_volatility": (
             lambda a: _implied_rejected(a, "S"),
             {**_IMPLIED, "S": 100.0, "q": 0.01},

@@ -119,21 +119,21 @@ def test_prices_and_implied_volatility_agree_with_vollib():
 
 
 def test_prices_are_right_to_the_last_bit_unless_far_in_the_tails():
-    # The two terms of an out-of-the-money price nearly cancel; the time value is taken in
-    # long double, whose 11 extra bits cover a loss by a factor of (|h| + t) / (2 t) * (1 + h^2)
-    # up to about 2^11. It is compared with the exact price at the same s = sigma * sqrt(tau)
-    # (far out of the money the price moves by hundreds of ulps when s moves by one).
+    # The two terms of an out-of-the-money price nearly cancel. The time value is taken in
+    # long double, and far from the money for its s by a series of positive terms. It is
+    # compared with the exact price at the same s = sigma * sqrt(tau) (far out of the money
+    # the price moves by hundreds of ulps when s moves by one).
     rng = np.random.default_rng(3)
-    worst = 0.0
+    worst = {1e-30: 0.0, sys.float_info.min: 0.0}
     for _ in range(1000):
         K = float(100 * np.exp(rng.uniform(-0.7, 0.7)))
         s = float(np.exp(rng.uniform(np.log(0.01 / 19), np.log(6))))
-        h = abs(math.log(K / 100)) / s
-        if (h + s / 2) / s * (1 + h * h) <= 2000:
-            price = pricing.bsm_price(100.0, K, 0.0, 1.0, s, 0.0, K > 100.0)
-            exact = exact_price(100.0, K, 0.0, 1.0, s, 0.0, K > 100.0)
-            worst = max(worst, abs(price - float(exact)) / math.ulp(price))
-    assert worst <= 1
+        price = pricing.bsm_price(100.0, K, 0.0, 1.0, s, 0.0, K > 100.0)
+        error = abs(price - float(exact_price(100.0, K, 0.0, 1.0, s, 0.0, K > 100.0)))
+        for smallest in worst:
+            if price >= smallest:
+                worst[smallest] = max(worst[smallest], error / math.ulp(price))
+    assert worst[1e-30] <= 1 and worst[sys.float_info.min] <= 16
 
 
 def test_put_call_parity():

@@ -100,17 +100,15 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
     });
     m.def("pybind11_seven", &seven, arg("S"), arg("K"), arg("r"), arg("tau"), arg("sigma"),
           arg("q") = 0.0, arg("call").noconvert() = true);
-    m.def("loop_bsm_price", [](const py::array_t<double, py::array::c_style>& S, double K,
-                               double r, double tau, double sigma) {
+    m.def("loop_bsm_price", [](const py::array_t<double, py::array::c_style>& S, double K, double r,
+                               double tau, double sigma) {
         return loop(S, [=](double s) { return nr::pricing::bsm_price(s, K, r, tau, sigma); });
     });
-    m.def("loop_bsm_implied_volatility",
-          [](const py::array_t<double, py::array::c_style>& price, double S, double K, double r,
-             double tau) {
-              return loop(price, [=](double p) {
-                  return nr::pricing::bsm_implied_volatility(p, S, K, r, tau);
-              });
-          });
+    m.def("loop_bsm_implied_volatility", [](const py::array_t<double, py::array::c_style>& price,
+                                            double S, double K, double r, double tau) {
+        return loop(price,
+                    [=](double p) { return nr::pricing::bsm_implied_volatility(p, S, K, r, tau); });
+    });
     if (PyModule_AddFunctions(m.ptr(), capi_methods) != 0) {
         throw py::error_already_set();
     }

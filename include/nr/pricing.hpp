@@ -20,14 +20,17 @@
 namespace nr::pricing {
 
 // The price is the intrinsic value of the discounted forward plus the time value, which is
-// that of the out-of-the-money option of the pair, evaluated in long double because its two
-// terms nearly cancel when it is small:
+// that of the out-of-the-money option of the pair, in long double:
 //   lo = min(Sq, Kr), hi = max(Sq, Kr), a = log(hi / lo), h = -a / s, t = 0.5 * s,
-//   time value = lo * N(h + t) - hi * N(h - t)          (all in long double; 0 when s = 0)
+//   unless -h > 4 t: time value = lo * N(h + t) - hi * N(h - t)
+//   otherwise (its two terms would cancel): the series of positive terms
+//     time value = sqrt(lo * hi) * ((2 * exp(-0.5 * t * t)) * sum over odd k of P_k t^k / k!)
+//     P_0 = N(h), P_1 = n(h) + h * P_0 (for h < -6: P_0 times the continued fraction
+//     1 / (u + 2 / (u + 3 / (u + ...))), u = -h, cut after 8 + 1500 / u^2 terms),
+//     P_k+1 = h * P_k + k * P_k-1, summed until a term is below 1e-21 of the sum
 //   price = (call ? Sq - Kr : Kr - Sq)+ + time value    (summed in long double, then rounded)
-// The cancellation costs about log2((|h| + t) / (2 t) * (1 + h^2)) bits, which long double's
-// 11 extra bits cover up to 2^11: the price is then within an ulp of the exact price at s.
-// Farther in the tails (tiny s away from the money, prices far below a cent) a few bits go.
+// The price is within an ulp of the exact price at s down to prices of 1e-30 of the spot, and
+// within a few ulps below that.
 double bsm_price(double S, double K, double r, double tau, double sigma, double q = 0.0,
                  bool call = true);
 
