@@ -59,11 +59,11 @@ except ValueError as error:
     print("  IRR of flows that are all positive:", error)
 
 print("Option pricing")
-market = dict(S=100, K=95, r=0.05, tau=0.5, sigma=0.2, q=0.01)
-price = pricing.bsm_price(**market)
+market = (100, 95, 0.05, 0.5, 0.2, 0.01)  # S, K, r, tau, sigma, q
+price = pricing.bsm_price(*market)
 print("  call, S=100, K=95, r=5%, q=1%, 6 months, 20%:", price)
 print("  its delta, gamma and vega:                   ", end=" ")
-print(pricing.bsm_delta(**market), pricing.bsm_gamma(**market), pricing.bsm_vega(**market))
+print(pricing.bsm_delta(*market), pricing.bsm_gamma(*market), pricing.bsm_vega(*market))
 print("  volatility implied by that price:            ", end=" ")
 print(pricing.bsm_implied_volatility(price, 100, 95, 0.05, 0.5, q=0.01))
 print(
