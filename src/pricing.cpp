@@ -135,6 +135,10 @@ struct TimeValue {
         const double h = static_cast<double>(-a) / s;
         return static_cast<double>(lo) * normal_density(h + 0.5 * s);
     }
+
+    long double slope(long double s) const {
+        return lo * normal_density(-a / s + 0.5L * s);
+    }
 };
 
 double black_price(double Sq, double Kr, double s, bool call) {
@@ -169,10 +173,7 @@ Moneyness moneyness(double S, double K, double r, double tau, double sigma, doub
 class VolatilitySearch {
 public:
     VolatilitySearch(const TimeValue& value, long double target, bool deep)
-        : value_(value),
-          target_(target),
-          log_target_(std::log(static_cast<double>(target))),
-          deep_(deep) {}
+        : value_(value), target_(target), log_target_(std::log(target)), deep_(deep) {}
 
     double run(double s) {
         for (int i = 0; i < 100; ++i) {
@@ -187,8 +188,8 @@ public:
         }
         // One step on the long double value, quadratic from where double stops resolving.
         const long double exact = value_(s);
-        const double slope = value_.slope(s);
-        if (slope > 0.0) {
+        const long double slope = value_.slope(static_cast<long double>(s));
+        if (slope > 0.0L) {
             const double next = static_cast<double>(s - (exact - target_) / slope);
             if (next > 0.0) {
                 s = next;
@@ -199,22 +200,30 @@ public:
 
 private:
     double step(double s) {
-        const double value = value_.rough(s);
+        // Below about 1e-280 the double time value has lost its digits or underflowed, and
+        // so may its slope: both are then taken in long double.
+        const double rough = value_.rough(s);
+        const bool tiny = !(rough >= 1e-280);
+        const long double value = tiny ? value_(s) : rough;
         if (value < target_) {
             low_ = s;
         } else {
             high_ = s;
         }
-        const double v1 = value_.slope(s);  // v' = lo * n(h + t), v the time value
         double next = kNaN;
         if (deep_) {
-            // Newton's step for log(v) - log(target) in y = 1 / s^2: dy = -2 ds / s^3.
-            const double ratio = (std::log(value) - log_target_) * (value / v1);
+            // Newton's step for log(v) - log(target) in y = 1 / s^2, dy = -2 ds / s^3, with
+            // v' = lo * n(h + t), v the time value.
+            const long double log_value = tiny ? std::log(value) : std::log(rough);
+            const long double v1 =
+                tiny ? value_.slope(static_cast<long double>(s)) : value_.slope(s);
+            const double ratio = static_cast<double>((log_value - log_target_) * (value / v1));
             next = 1.0 / std::sqrt(1.0 / (s * s) + 2.0 * ratio / (s * s * s));
         } else {
             // Halley's step for v - target in s, concave above the peak, with
             // v'' = -v' * (h + t) * (a / s^2 + 1/2).
             const double a = static_cast<double>(value_.a);
+            const double v1 = value_.slope(s);
             const double v2 = -v1 * (-a / s + 0.5 * s) * (a / (s * s) + 0.5);
             const double f = static_cast<double>(value - target_);
             next = s - (2.0 * f * v1) / (2.0 * v1 * v1 - f * v2);
@@ -232,7 +241,7 @@ private:
 
     const TimeValue& value_;
     long double target_;
-    double log_target_;
+    long double log_target_;
     bool deep_;
     double low_ = 0.0;
     double high_ = std::numeric_limits<double>::infinity();

@@ -250,7 +250,8 @@ def round_trip(S, K, r, tau, sigma, q, call):
 
 def test_implied_volatility_on_random_cases():
     # sigma from 0.01 to 2, tau from a day to ten years, K / F from 0.5 to 2, calls and puts.
-    # Prices below the smallest normal double carry fewer than 53 bits and are left out.
+    # Prices below the smallest normal double carry fewer than 53 bits: they are reproduced,
+    # but do not fix the volatility to 1e-12.
     size = 100_000
     rng = np.random.default_rng(5)
     S = np.full(size, 100.0)
@@ -261,13 +262,14 @@ def test_implied_volatility_on_random_cases():
     call = rng.random(size) < 0.5
     array = __import__("pynumerra").vectorized.pricing
     price = array.bsm_price(S, K, r, tau, sigma, q, call)
-    keep = (price > array.bsm_price(S, K, r, tau, 0.0, q, call)) & (price >= sys.float_info.min)
+    keep = price > array.bsm_price(S, K, r, tau, 0.0, q, call)
     S, K, r, tau, sigma, q, call, price = (a[keep] for a in (S, K, r, tau, sigma, q, call, price))
     found = array.bsm_implied_volatility(price, S, K, r, tau, q, call)
     again = array.bsm_price(S, K, r, tau, found, q, call)
     assert keep.sum() > 0.9 * size
     assert np.abs(price.view(np.int64) - again.view(np.int64)).max() <= 8
     out_of_the_money = np.where(call, K > S * np.exp((r - q) * tau), K < S * np.exp((r - q) * tau))
+    out_of_the_money &= price >= sys.float_info.min
     error = np.abs(found - sigma) / sigma
     assert error[out_of_the_money].max() <= 1e-12
 
@@ -283,6 +285,7 @@ def test_implied_volatility_on_random_cases():
         (150.0, 10.0, 0.01),
         (100.0, 1e-9, 0.3),
         (100.0, 1.0, 5.0),
+        (190.0, 0.01, 0.169),  # a subnormal price, 5e-317 (a put on K = 52.6 alike)
     ],
 )
 @pytest.mark.parametrize("call", [True, False])
