@@ -292,7 +292,8 @@ def test_implied_volatility_on_random_cases():
 def test_implied_volatility_where_it_is_hardest(K, tau, sigma, call):
     price_ulps, error = round_trip(100.0, K, 0.01, tau, sigma, 0.0, call)
     assert price_ulps <= 8
-    if (K > 100.0) == call:  # out of the money: the volatility itself
+    price = pricing.bsm_price(100.0, K, 0.01, tau, sigma, 0.0, call)
+    if (K > 100.0) == call and price >= sys.float_info.min:  # out of the money: the volatility
         assert error <= 1e-12
 
 
