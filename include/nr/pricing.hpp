@@ -59,13 +59,16 @@ double bsm_rho(double S, double K, double r, double tau, double sigma, double q 
 // value" and "price is at or above its upper bound" (Sq for a call, Kr for a put; at tau = 0
 // nothing above the intrinsic value is reached), and as bsm_price for S, K and tau.
 //
-// Method: the target time value is price minus the intrinsic value. A Newton iteration on
-// log(time value) as a function of s, kept inside a bracket that bisection narrows when a
-// step would leave it, starts from s0 = sqrt(2 a) (where vega in s is largest) or, nearer the
-// money, from the Brenner-Subrahmanyam value. It runs in double and then once more in long
-// double, which is quadratic from there; s / sqrt(tau) is then walked over neighbouring
-// doubles while bsm_price comes closer to `price`, so that the result reproduces the price
-// to the last bits bsm_price can resolve.
+// Method: the target is the time value, price minus the intrinsic value, as a function of s,
+// increasing from 0 to lo, convex below s = sqrt(2 a) (where its slope in s peaks) and
+// concave above. Below the peak (far from the money) Newton's method runs on log(time value)
+// in y = 1 / s^2, in which it is nearly straight, from the peak; above it Halley's method runs
+// on the time value in s, from the at-the-money tangent s = sqrt(2 pi) * target / sqrt(lo hi)
+// (or the peak), climbing to the root from below. A step that would leave the bracket found
+// so far is replaced by a bisection. These iterations run in double (in long double below
+// 1e-280); one Newton step on the long double time value then finishes s. Last, sigma =
+// s / sqrt(tau) walks over neighbouring doubles while bsm_price comes closer to `price`, and
+// where it still misses by more than 4 ulps, the 16 neighbours on each side are tried.
 double bsm_implied_volatility(double price, double S, double K, double r, double tau,
                               double q = 0.0, bool call = true);
 
