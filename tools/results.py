@@ -16,6 +16,7 @@ from support import (  # noqa: E402
     all_functions,
     is_count,
     is_dates,
+    is_flag,
     is_list,
     is_timing,
     parameters,
@@ -27,6 +28,8 @@ CALLS_PER_FUNCTION = 2000
 
 
 def argument(annotation, rng):
+    if is_flag(annotation):
+        return rng.random() < 0.5
     if is_timing(annotation):
         return rng.choice([0, 1])
     if is_dates(annotation):
