@@ -247,6 +247,29 @@ private:
     double high_ = std::numeric_limits<double>::infinity();
 };
 
+// A start below the peak from the leading term of the time value far from the money,
+// tv / sqrt(lo hi) ~ 2 t / (sqrt(2 pi) u^2) * exp(-(u^2 + t^2) / 2) with u = a / s, t = s / 2:
+// a^2 / (2 s^2) + s^2 / 8 = R, R = log(s^3 / (sqrt(2 pi) a^2)) - log(beta), solved for s^2
+// twice, the logarithm taken first at the peak; the peak itself where that has no root.
+double deep_start(const TimeValue& value, long double target, double peak) {
+    const double a = static_cast<double>(value.a);
+    const double log_beta = static_cast<double>(std::log(target / std::sqrt(value.lo * value.hi)));
+    double s = peak;
+    for (int i = 0; i < 2; ++i) {
+        const double R = std::log(s * s * s / (kSqrtTwoPi * a * a)) - log_beta;
+        const double root = 4.0 * R * R - a * a;
+        if (!(root >= 0.0)) {
+            return peak;
+        }
+        const double next = std::sqrt(4.0 * R - 2.0 * std::sqrt(root));
+        if (!(next > 0.0 && next < peak)) {
+            return peak;
+        }
+        s = next;
+    }
+    return s;
+}
+
 // The sigma whose price is `price`, for the discounted spot (or forward) Sq and strike Kr;
 // price_at(sigma) is the public price function.
 template <class PriceAt>
@@ -274,8 +297,10 @@ double implied_volatility(double price, double Sq, double Kr, double tau, bool c
     const bool deep = peak > 0.0 && value.rough(peak) > target;
     const double tangent =
         kSqrtTwoPi * static_cast<double>(target / std::sqrt(value.lo * value.hi));
-    const double s =
-        VolatilitySearch(value, target, deep).run(deep || tangent < peak ? peak : tangent);
+    const double s = VolatilitySearch(value, target, deep)
+                         .run(deep             ? deep_start(value, target, peak)
+                              : tangent < peak ? peak
+                                               : tangent);
 
     // The double near s / sqrt(tau) whose price is closest to `price`: a walk while the
     // distance shrinks, and where the price is too steep or too coarse for that to end on
