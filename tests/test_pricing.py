@@ -240,14 +240,6 @@ def test_nan_passes_through():
 # --- implied volatility ------------------------------------------------------------------
 
 
-def round_trip(S, K, r, tau, sigma, q, call):
-    """(price ulps of bsm_price at the result, relative error of the result)."""
-    price = pricing.bsm_price(S, K, r, tau, sigma, q, call)
-    found = pricing.bsm_implied_volatility(price, S, K, r, tau, q, call)
-    again = pricing.bsm_price(S, K, r, tau, found, q, call)
-    return ulps(price, again), abs(found - sigma) / sigma
-
-
 def test_implied_volatility_on_random_cases():
     # sigma from 0.01 to 2, tau from a day to ten years, K / F from 0.5 to 2, calls and puts.
     # Prices below the smallest normal double carry fewer than 53 bits: they are reproduced,
@@ -290,11 +282,11 @@ def test_implied_volatility_on_random_cases():
 )
 @pytest.mark.parametrize("call", [True, False])
 def test_implied_volatility_where_it_is_hardest(K, tau, sigma, call):
-    price_ulps, error = round_trip(100.0, K, 0.01, tau, sigma, 0.0, call)
-    assert price_ulps <= 8
     price = pricing.bsm_price(100.0, K, 0.01, tau, sigma, 0.0, call)
+    found = pricing.bsm_implied_volatility(price, 100.0, K, 0.01, tau, 0.0, call)
+    assert ulps(price, pricing.bsm_price(100.0, K, 0.01, tau, found, 0.0, call)) <= 8
     if (K > 100.0) == call and price >= sys.float_info.min:  # out of the money: the volatility
-        assert error <= 1e-12
+        assert abs(found - sigma) / sigma <= 1e-12
 
 
 @pytest.mark.parametrize("call", [True, False])
