@@ -20,6 +20,7 @@
 #include "vectorized.hpp"
 
 namespace py = pybind11;
+using numerra_python::ErrorState;
 using numerra_python::VectorizedModule;
 using py::arg;
 
@@ -241,6 +242,25 @@ struct Pricing {
     }
 };
 
+void add_errstate(py::module_& vectorized) {
+    py::class_<ErrorState>(vectorized, "errstate",
+                           "What pynumerra.vectorized functions do with a rejected element, "
+                           "inside `with`:\n'raise' (the default) a ValueError naming its "
+                           "position, 'nan' NaN in its place, 'warn' NaN and one "
+                           "RuntimeWarning.\nLocal to the thread and the context, as "
+                           "np.errstate is.")
+        .def(py::init<std::string>(), py::kw_only(), arg("rejected"))
+        .def_property_readonly("rejected", &ErrorState::mode)
+        .def(
+            "__enter__",
+            [](ErrorState& state) -> ErrorState& {
+                state.enter();
+                return state;
+            },
+            py::return_value_policy::reference_internal)
+        .def("__exit__", [](ErrorState& state, const py::args&) { state.exit(); });
+}
+
 // A family's functions, scalar and element-wise, come from its one `define`.
 template <class Family>
 void add_scalar_family(py::module_& module) {
@@ -249,18 +269,40 @@ void add_scalar_family(py::module_& module) {
 }
 
 template <class Family>
-void add_vectorized_family(py::module_& vectorized) {
-    VectorizedModule submodule(vectorized.def_submodule(Family::name, Family::doc));
+void add_vectorized_family(py::module_& vectorized, py::module_& ufuncs) {
+    VectorizedModule submodule(vectorized.def_submodule(Family::name, Family::doc),
+                               ufuncs.def_submodule(Family::name, Family::doc));
     Family::define(submodule);
+    submodule.finish();
 }
 
-// The scalar submodules in list order, then pynumerra.vectorized with the same families.
+// Submodules are registered in sys.modules under their full names, so that `import
+// pynumerra.rates` works and pickle finds functions and ufuncs by name (a process that
+// unpickles one imports pynumerra first).
+void register_submodules(const py::module_& module) {
+    py::dict modules = py::module_::import("sys").attr("modules");
+    for (const auto& item : module.attr("__dict__").cast<py::dict>()) {
+        if (py::isinstance<py::module_>(item.second) &&
+            item.first.cast<std::string>() != "__builtins__") {
+            py::module_ submodule = py::reinterpret_borrow<py::module_>(item.second);
+            modules[submodule.attr("__name__")] = submodule;
+            register_submodules(submodule);
+        }
+    }
+}
+
+// The scalar submodules in list order, then pynumerra.vectorized and pynumerra.ufuncs with the
+// same families, and the errstate of pynumerra.vectorized.
 template <class... Family>
 void add_families(py::module_& module) {
     (add_scalar_family<Family>(module), ...);
     py::module_ vectorized = module.def_submodule(
         "vectorized", "Element-wise forms of the scalar functions over NumPy arrays");
-    (add_vectorized_family<Family>(vectorized), ...);
+    py::module_ ufuncs = module.def_submodule(
+        "ufuncs", "The NumPy ufuncs behind pynumerra.vectorized, one per element-wise function");
+    (add_vectorized_family<Family>(vectorized, ufuncs), ...);
+    add_errstate(vectorized);
+    register_submodules(module);
 }
 
 }  // namespace

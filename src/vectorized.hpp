@@ -1,166 +1,570 @@
-// Array forms of the core functions, for pynumerra.vectorized. Each broadcasts its arguments
-// by NumPy's rules and calls the very same core function once per element (py::vectorize), so
-// every element is bit-identical to the scalar call. Contiguous float64 input is read in
-// place; other input is converted once, as NumPy casting does.
+// Array forms of the core functions, on NumPy ufuncs.
 //
-// The array form is derived from the signature, one parameter type at a time (ArrayParameter);
-// a parameter type without a rule stops the build. Functions that take a list have no
-// element-wise form and are left out on purpose.
+// Each all-scalar core function gets a real numpy.ufunc, pynumerra.ufuncs.<family>.<name>,
+// whose inner loop calls the very same core function once per element, so every element is
+// bit-identical to the scalar call. NumPy does the rest as for its own ufuncs: broadcasting,
+// casting, out= and where=, the __array_ufunc__ protocol of pandas, xarray and dask, and
+// np.errstate for IEEE overflow and invalid operations. The loops touch no Python object, so
+// NumPy runs them without the interpreter lock.
 //
-// NumPy is imported on the first call only, so the scalar module works without it.
+// pynumerra.vectorized.<family>.<name> calls that ufunc with the scalar function's keywords and
+// defaults, passes NumPy's ufunc keywords on, and turns rejected elements into the error
+// `errstate` asks for (see RejectionLog). The loops, their element types and the wrapper are
+// derived from the signature, one parameter type at a time (Element); a parameter type
+// without a rule stops the build. Functions that take a list have no element-wise form.
+//
+// NumPy is imported on the first use of a ufunc only, so the scalar module works without it.
 #pragma once
 
-#include <pybind11/complex.h>
-#include <pybind11/numpy.h>
+#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+#include <numpy/arrayobject.h>
+#include <numpy/ufuncobject.h>
 #include <pybind11/pybind11.h>
-#include <pybind11/typing.h>
 
-#include <complex>
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "nr/cashflows.hpp"
 
+// Annotations of the array forms, for the stubs: any object is accepted and passed to NumPy.
+namespace numerra_python {
+namespace py = pybind11;
+inline int any_object(PyObject*) {
+    return 1;
+}
+#define NUMERRA_ANNOTATED_OBJECT(Name)                    \
+    struct Name : py::object {                            \
+        PYBIND11_OBJECT_DEFAULT(Name, object, any_object) \
+    }
+NUMERRA_ANNOTATED_OBJECT(ArrayLike);
+NUMERRA_ANNOTATED_OBJECT(FloatArray);
+NUMERRA_ANNOTATED_OBJECT(BoolArray);
+NUMERRA_ANNOTATED_OBJECT(FloatArrayPair);
+#undef NUMERRA_ANNOTATED_OBJECT
+}  // namespace numerra_python
+
+namespace pybind11::detail {
+template <>
+struct handle_type_name<numerra_python::ArrayLike> {
+    static constexpr auto name = const_name("numpy.typing.ArrayLike");
+};
+template <>
+struct handle_type_name<numerra_python::FloatArray> {
+    static constexpr auto name = const_name("numpy.typing.NDArray[numpy.float64] | numpy.float64");
+};
+template <>
+struct handle_type_name<numerra_python::BoolArray> {
+    static constexpr auto name = const_name("numpy.typing.NDArray[numpy.bool_] | numpy.bool_");
+};
+template <>
+struct handle_type_name<numerra_python::FloatArrayPair> {
+    static constexpr auto name = const_name(
+        "tuple[numpy.typing.NDArray[numpy.float64] | numpy.float64, "
+        "numpy.typing.NDArray[numpy.float64] | numpy.float64]");
+};
+}  // namespace pybind11::detail
+
 namespace numerra_python {
 
-namespace py = pybind11;
+// NumPy's C API, imported on first use.
+inline void require_numpy() {
+    static bool imported = false;
+    if (imported) {
+        return;
+    }
+    if (_import_array() < 0 || _import_umath() < 0) {
+        py::error_already_set cause;
+        py::raise_from(cause, PyExc_ImportError,
+                       "pynumerra's array functions need NumPy: pip install 'pynumerra[numpy]'");
+        throw py::error_already_set();
+    }
+    imported = true;
+}
 
-// A NumPy array may be unaligned (a buffer received over a socket, a view at an odd offset),
-// and reading a double through such a pointer is undefined: those arrays are copied once,
-// aligned. Aligned arrays are read in place.
+// Rejected elements. The core rejects an argument by throwing std::invalid_argument; a loop
+// catches it, writes NaN in that element's place and notes it here, in the calling thread
+// (NumPy runs a loop in the thread that called the ufunc). While a pynumerra.vectorized
+// function runs, it records the element with the lowest address in the output, which it
+// turns into a position; a bare ufunc call reports the element as an invalid operation
+// instead, as NumPy's own ufuncs report a domain error (np.errstate(invalid=...)).
+struct RejectionLog {
+    bool recording = false;
+    std::size_t count = 0;
+    std::uintptr_t lowest = 0;
+    std::string message;
+};
+
+inline thread_local RejectionLog rejections;
+
+// Notes a rejected element; true when it is to be reported as an invalid operation.
+inline bool note_rejected(const char* slot, const char* message) {
+    RejectionLog& log = rejections;
+    if (!log.recording) {
+        return true;
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(slot);
+    if (log.count == 0 || address < log.lowest) {
+        log.lowest = address;
+        log.message = message;
+    }
+    ++log.count;
+    return false;
+}
+
+// The IEEE flags a loop leaves for np.errstate are those its results show, as NumPy's own
+// ufuncs do: invalid for a NaN from arguments without NaN, overflow (or divide by zero, when
+// that is what the core raised) for an infinity from finite arguments. Flags that the core
+// raises on the way to an ordinary result (a division by a zero count it then handles, an
+// underflow) are not reported.
+class FloatingPointReport {
+public:
+    FloatingPointReport() {
+        std::fegetexceptflag(&before_, FE_ALL_EXCEPT);
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
+    ~FloatingPointReport() {
+        const bool divided = std::fetestexcept(FE_DIVBYZERO) && !std::fetestexcept(FE_OVERFLOW);
+        std::fesetexceptflag(&before_, FE_ALL_EXCEPT);
+        if (invalid) {
+            std::feraiseexcept(FE_INVALID);
+        }
+        if (infinite) {
+            std::feraiseexcept(divided ? FE_DIVBYZERO : FE_OVERFLOW);
+        }
+    }
+    FloatingPointReport(const FloatingPointReport&) = delete;
+    FloatingPointReport& operator=(const FloatingPointReport&) = delete;
+
+    bool invalid = false;
+    bool infinite = false;
+
+private:
+    std::fexcept_t before_{};
+};
+
+inline bool is_nan(double value) {
+    return std::isnan(value);
+}
+inline bool is_nan(const std::pair<double, double>& value) {
+    return std::isnan(value.first) || std::isnan(value.second);
+}
 template <class T>
-using aligned_array =
-    py::array_t<T, py::array::forcecast | py::detail::npy_api::NPY_ARRAY_ALIGNED_>;
-
-template <class>
-inline constexpr bool always_false = false;
-
-// How a parameter of a core function is taken in its array form: `Input` is what the
-// binding accepts, `take` turns it into the array that py::vectorize reads, of `Element`s.
+bool is_nan(const T&) {
+    return false;
+}
+inline bool is_infinite(double value) {
+    return std::isinf(value);
+}
+inline bool is_infinite(const std::pair<double, double>& value) {
+    return std::isinf(value.first) || std::isinf(value.second);
+}
 template <class T>
-struct ArrayParameter {
-    static_assert(always_false<T>, "no array form for a parameter of this type: add a rule");
+bool is_infinite(const T&) {
+    return false;
+}
+inline bool is_finite(double value) {
+    return std::isfinite(value);
+}
+template <class T>
+bool is_finite(const T&) {
+    return true;
+}
+
+// The loops of a function with an integer count: int32 first, then int64 and uint64, which
+// check the signed 32-bit range the core takes. NumPy picks the first loop that the input
+// casts to safely, so no integer input ever wraps around.
+enum class Count { int32, int64, uint64 };
+
+// How a parameter is stored per element, in the loop for `Count`.
+template <class T>
+struct Element {
+    static_assert(sizeof(T) == 0, "no array form for a parameter of this type: add a rule");
 };
 
 template <>
-struct ArrayParameter<double> {
-    using Element = double;
-    using Input = aligned_array<double>;
-    static py::array_t<double> take(const Input& value, const char*, const char*) {
+struct Element<double> {
+    template <Count>
+    using Stored = double;
+    template <Count>
+    static constexpr int type = NPY_DOUBLE;
+    static double take(double value, const char*) {
+        return value;
+    }
+    static py::object prepare(py::object value) {
         return value;
     }
 };
 
-// An integer count: an array of integers (or bools) whose values all fit the signed 32-bit
-// range, as the scalar conversion requires; a float array or an out-of-range value is
-// refused, never truncated.
 template <>
-struct ArrayParameter<int> {
-    using Element = std::int32_t;
-    using Input = py::object;
-    static py::array_t<std::int32_t> take(const Input& value, const char* function,
-                                          const char* keyword) {
-        const auto refuse = [&] {
-            throw py::type_error(std::string(function) + "(): " + keyword +
-                                 " must hold integers within the signed 32-bit range");
-        };
-        py::array counts = py::array::ensure(value);
-        if (!counts) {
-            refuse();
+struct Element<int> {
+    template <Count count>
+    using Stored =
+        std::conditional_t<count == Count::int32, std::int32_t,
+                           std::conditional_t<count == Count::int64, std::int64_t, std::uint64_t>>;
+    template <Count count>
+    static constexpr int type = count == Count::int32   ? NPY_INT32
+                                : count == Count::int64 ? NPY_INT64
+                                                        : NPY_UINT64;
+    static int take(std::int32_t value, const char*) {
+        return value;
+    }
+    static int take(std::int64_t value, const char* keyword) {
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            out_of_range(keyword);
         }
-        const char kind = counts.dtype().kind();
-        if (kind != 'i' && kind != 'u' && kind != 'b') {
-            refuse();
+        return static_cast<int>(value);
+    }
+    static int take(std::uint64_t value, const char* keyword) {
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            out_of_range(keyword);
         }
-        if (counts.size() > 0) {
-            // Compared as Python integers, which hold any int64 or uint64 value exactly.
-            const py::int_ lowest(counts.attr("min")());
-            const py::int_ highest(counts.attr("max")());
-            if (lowest < py::int_(std::numeric_limits<std::int32_t>::min()) ||
-                highest > py::int_(std::numeric_limits<std::int32_t>::max())) {
-                refuse();
+        return static_cast<int>(value);
+    }
+    [[noreturn]] static void out_of_range(const char* keyword) {
+        throw std::invalid_argument(std::string(keyword) +
+                                    " must be within the signed 32-bit range");
+    }
+    static py::object prepare(py::object value) {
+        return value;
+    }
+};
+
+// The payment timing: 0 or 1 in an integer array, or the scalar "end" or "begin".
+template <>
+struct Element<nr::cashflows::When> {
+    template <Count>
+    using Stored = std::int64_t;
+    template <Count>
+    static constexpr int type = NPY_INT64;
+    static nr::cashflows::When take(std::int64_t value, const char*) {
+        if (value != 0 && value != 1) {
+            throw std::invalid_argument("when must be 0 or 'end', 1 or 'begin'");
+        }
+        return static_cast<nr::cashflows::When>(value);
+    }
+    static py::object prepare(py::object value) {
+        if (py::isinstance<py::str>(value)) {
+            return py::int_(static_cast<int>(value.cast<nr::cashflows::When>()));
+        }
+        return value;
+    }
+};
+
+// A flag (call, american): a bool or a bool array; NumPy's casting refuses numbers.
+template <>
+struct Element<bool> {
+    template <Count>
+    using Stored = npy_bool;
+    template <Count>
+    static constexpr int type = NPY_BOOL;
+    static bool take(npy_bool value, const char*) {
+        return value != 0;
+    }
+    static py::object prepare(py::object value) {
+        return value;
+    }
+};
+
+// How a result is stored per element: its NumPy types, the value written, and the value
+// written in place of a rejected element.
+template <class T>
+struct Outputs;
+
+template <>
+struct Outputs<double> {
+    using Annotation = FloatArray;
+    static constexpr int types[] = {NPY_DOUBLE};
+    static void store(char* const* slots, double value) {
+        std::memcpy(slots[0], &value, sizeof value);
+    }
+    static void store_rejected(char* const* slots) {
+        store(slots, std::numeric_limits<double>::quiet_NaN());
+    }
+};
+
+template <>
+struct Outputs<bool> {
+    using Annotation = BoolArray;
+    static constexpr int types[] = {NPY_BOOL};
+    static void store(char* const* slots, bool value) {
+        *reinterpret_cast<npy_bool*>(slots[0]) = value ? NPY_TRUE : NPY_FALSE;
+    }
+    static void store_rejected(char* const* slots) {
+        store(slots, false);
+    }
+};
+
+template <>
+struct Outputs<std::pair<double, double>> {
+    using Annotation = FloatArrayPair;
+    static constexpr int types[] = {NPY_DOUBLE, NPY_DOUBLE};
+    static void store(char* const* slots, const std::pair<double, double>& value) {
+        std::memcpy(slots[0], &value.first, sizeof value.first);
+        std::memcpy(slots[1], &value.second, sizeof value.second);
+    }
+    static void store_rejected(char* const* slots) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        store(slots, {nan, nan});
+    }
+};
+
+template <class T>
+using Param = std::decay_t<T>;
+
+template <class Result, class... Params>
+struct Loop {
+    using Function = Result (*)(Params...);
+    static constexpr std::size_t nin = sizeof...(Params);
+    static constexpr std::size_t nout = std::size(Outputs<Result>::types);
+
+    Function function;
+    std::vector<const char*> keywords;
+
+    template <class P, Count count>
+    static auto read(const char* slot) {
+        typename Element<Param<P>>::template Stored<count> value;
+        std::memcpy(&value, slot, sizeof value);
+        return value;
+    }
+
+    // NumPy's inner loop: `count` elements, each operand `strides[i]` bytes apart.
+    template <Count count, std::size_t... Index>
+    static void run(char** args, const npy_intp* dimensions, const npy_intp* strides, void* data,
+                    std::index_sequence<Index...>) {
+        const Loop& loop = *static_cast<const Loop*>(data);
+        char* slots[nin + nout];
+        std::copy(args, args + nin + nout, slots);
+        FloatingPointReport report;
+        for (npy_intp k = 0; k < dimensions[0]; ++k) {
+            const std::tuple values{read<Params, count>(slots[Index])...};
+            try {
+                const Result result = loop.function(
+                    Element<Param<Params>>::take(std::get<Index>(values), loop.keywords[Index])...);
+                Outputs<Result>::store(slots + nin, result);
+                if (is_nan(result)) {
+                    report.invalid |= !(is_nan(std::get<Index>(values)) || ...);
+                } else if (is_infinite(result)) {
+                    report.infinite |= (is_finite(std::get<Index>(values)) && ...);
+                }
+            } catch (const std::invalid_argument& rejected) {
+                Outputs<Result>::store_rejected(slots + nin);
+                report.invalid |= note_rejected(slots[nin], rejected.what());
+            }
+            for (std::size_t i = 0; i < nin + nout; ++i) {
+                slots[i] += strides[i];
             }
         }
-        return counts.attr("astype")("int32");
+    }
+
+    template <Count count>
+    static void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* strides,
+                           void* data) {
+        run<count>(args, dimensions, strides, data, std::index_sequence_for<Params...>{});
+    }
+
+    static constexpr bool has_count = (std::is_same_v<Param<Params>, int> || ...);
+
+    template <Count count>
+    static void add_loop(std::vector<PyUFuncGenericFunction>& functions, std::vector<char>& types) {
+        functions.push_back(&inner_loop<count>);
+        (types.push_back(static_cast<char>(Element<Param<Params>>::template type<count>)), ...);
+        for (int type : Outputs<Result>::types) {
+            types.push_back(static_cast<char>(type));
+        }
     }
 };
 
-// The payment timing: "end" or "begin", or an array of integers (or bools) that are all 0 or
-// 1; other values are refused with the scalar's ValueError.
-template <>
-struct ArrayParameter<nr::cashflows::When> {
-    using Element = std::int8_t;
-    using Input = py::object;
-    static py::array_t<std::int8_t> take(const Input& value, const char* function,
-                                         const char* keyword) {
-        if (py::isinstance<py::str>(value)) {
-            py::array_t<std::int8_t> scalar{std::vector<py::ssize_t>{}};
-            *scalar.mutable_data() = static_cast<std::int8_t>(value.cast<nr::cashflows::When>());
-            return scalar;
+// One ufunc: what NumPy needs to make it (kept for the life of the process, as NumPy keeps
+// pointers to it), and the ufunc once made.
+struct UfuncRecord {
+    const char* name;
+    const char* doc;
+    int nin;
+    int nout;
+    std::vector<PyUFuncGenericFunction> functions;
+    std::vector<void*> data;
+    std::vector<char> types;
+    std::shared_ptr<void> loop;
+    PyObject* ufunc = nullptr;
+
+    py::object get() {
+        if (ufunc == nullptr) {
+            require_numpy();
+            ufunc = PyUFunc_FromFuncAndData(functions.data(), data.data(), types.data(),
+                                            static_cast<int>(functions.size()), nin, nout,
+                                            PyUFunc_None, name, doc, 0);
+            if (ufunc == nullptr) {
+                throw py::error_already_set();
+            }
         }
-        py::array timings = py::array::ensure(value);
-        const char kind = timings ? timings.dtype().kind() : 'O';
-        if (kind != 'i' && kind != 'u' && kind != 'b') {
-            throw py::type_error(std::string(function) + "(): " + keyword +
-                                 " must be 0, 1, 'end', 'begin' or an array of 0 and 1");
-        }
-        if (timings.size() > 0 && (py::int_(timings.attr("min")()) < py::int_(0) ||
-                                   py::int_(timings.attr("max")()) > py::int_(1))) {
-            throw py::value_error("when must be 0 or 'end', 1 or 'begin'");
-        }
-        return timings.attr("astype")("int8");
+        return py::reinterpret_borrow<py::object>(ufunc);
     }
 };
 
-// A flag (call, american): True or False, or an array of bools; numbers are refused as the
-// scalar conversion refuses them.
-template <>
-struct ArrayParameter<bool> {
-    using Element = bool;
-    using Input = py::object;
-    static py::array_t<bool> take(const Input& value, const char* function, const char* keyword) {
-        py::array flags = py::array::ensure(value);
-        if (!flags || flags.dtype().kind() != 'b') {
-            throw py::type_error(std::string(function) + "(): " + keyword +
-                                 " must be a bool or an array of bools");
+template <class Result, class... Params>
+UfuncRecord* make_record(const char* name, const char* doc, Result (*function)(Params...),
+                         std::vector<const char*> keywords) {
+    using L = Loop<Result, Params...>;
+    auto loop = std::make_shared<L>(L{function, std::move(keywords)});
+    auto* record = new UfuncRecord{
+        name, doc, static_cast<int>(L::nin), static_cast<int>(L::nout), {}, {}, {}, loop};
+    L::template add_loop<Count::int32>(record->functions, record->types);
+    if constexpr (L::has_count) {
+        L::template add_loop<Count::int64>(record->functions, record->types);
+        L::template add_loop<Count::uint64>(record->functions, record->types);
+    }
+    record->data.assign(record->functions.size(), loop.get());
+    return record;
+}
+
+// What a pynumerra.vectorized function does with rejected elements, by context:
+// "raise" (the default), "nan" or "warn".
+inline PyObject* rejected_mode() {
+    static PyObject* variable =
+        PyContextVar_New("pynumerra.vectorized.rejected", py::str("raise").release().ptr());
+    return variable;
+}
+
+inline std::string current_rejected_mode() {
+    PyObject* value = nullptr;
+    if (PyContextVar_Get(rejected_mode(), nullptr, &value) < 0) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::str>(value).cast<std::string>();
+}
+
+// The errstate context manager: sets the mode for the code inside `with`, in this thread and
+// context only.
+class ErrorState {
+public:
+    explicit ErrorState(std::string rejected) : mode_(std::move(rejected)) {
+        if (mode_ != "raise" && mode_ != "nan" && mode_ != "warn") {
+            throw py::value_error("rejected must be 'raise', 'nan' or 'warn'");
         }
-        return flags;
     }
-};
-
-// How a result is stored per element and handed back. A pair is packed into one complex
-// number, so that the core function runs once per element and py::vectorize makes one
-// pass; the two parts are then returned as two float64 arrays.
-template <class T>
-struct ArrayResult {
-    static T pack(T value) {
-        return value;
-    }
-    static py::object unpack(py::object stored) {
-        return stored;
-    }
-};
-
-template <>
-struct ArrayResult<std::pair<double, double>> {
-    static std::complex<double> pack(const std::pair<double, double>& value) {
-        return {value.first, value.second};
-    }
-    static py::typing::Tuple<py::object, py::object> unpack(const py::object& stored) {
-        if (py::isinstance<py::array>(stored)) {
-            return py::make_tuple(stored.attr("real").attr("copy")(),
-                                  stored.attr("imag").attr("copy")());
+    void enter() {
+        PyObject* token = PyContextVar_Set(rejected_mode(), py::str(mode_).ptr());
+        if (token == nullptr) {
+            throw py::error_already_set();
         }
-        return py::make_tuple(stored.attr("real"), stored.attr("imag"));
+        tokens_.push_back(py::reinterpret_steal<py::object>(token));
     }
+    void exit() {
+        py::object token = tokens_.back();
+        tokens_.pop_back();
+        if (PyContextVar_Reset(rejected_mode(), token.ptr()) < 0) {
+            throw py::error_already_set();
+        }
+    }
+    const std::string& mode() const {
+        return mode_;
+    }
+
+private:
+    std::string mode_;
+    std::vector<py::object> tokens_;
 };
 
-template <class T>
+// Records the rejections of one call, restoring the log of any call around it.
+class RecordedCall {
+public:
+    RecordedCall() : saved_(std::move(rejections)) {
+        rejections = RejectionLog{};
+        rejections.recording = true;
+    }
+    ~RecordedCall() {
+        rejections = std::move(saved_);
+    }
+    RecordedCall(const RecordedCall&) = delete;
+    RecordedCall& operator=(const RecordedCall&) = delete;
+
+private:
+    RejectionLog saved_;
+};
+
+// The flat position (C order) in `result` of the element stored at `address`, or -1 when
+// the element lies outside it (NumPy wrote through a buffer).
+inline py::ssize_t position_of(const py::object& first, std::uintptr_t address) {
+    const py::module_ numpy = py::module_::import("numpy");
+    if (!py::hasattr(first, "shape") || py::len(first.attr("shape")) == 0) {
+        return 0;
+    }
+    const py::object values = numpy.attr("asarray")(first);
+    const py::tuple shape = values.attr("shape");
+    const py::tuple strides = values.attr("strides");
+    const auto start =
+        py::cast<std::uintptr_t>(values.attr("__array_interface__")["data"][py::int_(0)]);
+    const auto nbytes = py::cast<std::uintptr_t>(values.attr("nbytes"));
+    if (address < start || address >= start + nbytes) {
+        return -1;
+    }
+    // Positive strides only: the layouts NumPy allocates for a result.
+    py::list index;
+    for (std::size_t axis = 0; axis < shape.size(); ++axis) {
+        index.append(py::int_(0));
+    }
+    std::uintptr_t offset = address - start;
+    std::vector<std::size_t> order(shape.size());
+    for (std::size_t axis = 0; axis < order.size(); ++axis) {
+        order[axis] = axis;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return py::cast<py::ssize_t>(strides[a]) > py::cast<py::ssize_t>(strides[b]);
+    });
+    for (std::size_t axis : order) {
+        const auto stride = py::cast<py::ssize_t>(strides[axis]);
+        if (stride <= 0) {
+            return -1;
+        }
+        index[axis] = py::int_(offset / static_cast<std::uintptr_t>(stride));
+        offset %= static_cast<std::uintptr_t>(stride);
+    }
+    return py::cast<py::ssize_t>(numpy.attr("ravel_multi_index")(py::tuple(index), shape));
+}
+
+inline py::object report_rejections(py::object result) {
+    const RejectionLog& log = rejections;
+    py::object first = py::isinstance<py::tuple>(result) ? result[py::int_(0)] : result;
+    // A lazy array (dask) runs the loops when computed, where the bare ufunc's rule holds;
+    // what its protocol computed here (on placeholder data, to learn the result type) is not
+    // the caller's.
+    if (log.count == 0 || py::hasattr(first, "__dask_graph__")) {
+        return result;
+    }
+    const std::string mode = current_rejected_mode();
+    if (mode == "nan") {
+        return result;
+    }
+    std::string message = log.message;
+    const py::ssize_t position = position_of(first, log.lowest);
+    if (position >= 0) {
+        message += " (at index " + std::to_string(position) + ")";
+    }
+    if (mode == "raise") {
+        throw py::value_error(message);
+    }
+    message += ": " + std::to_string(log.count) +
+               (log.count == 1 ? " rejected element is NaN" : " rejected elements are NaN");
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, message.c_str(), 1) < 0) {
+        throw py::error_already_set();
+    }
+    return result;
+}
+
+template <class>
 inline constexpr bool is_list = false;
 template <class T>
 inline constexpr bool is_list<std::vector<T>> = true;
@@ -179,38 +583,64 @@ std::vector<const char*> keyword_names(const Extra&... extra) {
     return names;
 }
 
-template <class Result, class... Params, std::size_t... Index>
-auto elementwise(const char* name, Result (*function)(Params...), std::vector<const char*> keywords,
-                 std::index_sequence<Index...>) {
-    auto each = [function](typename ArrayParameter<std::decay_t<Params>>::Element... args) {
-        return ArrayResult<Result>::pack(function(static_cast<std::decay_t<Params>>(args)...));
-    };
-    return [vectorized = py::vectorize(each), name, keywords = std::move(keywords)](
-               const typename ArrayParameter<std::decay_t<Params>>::Input&... args) mutable {
-        return ArrayResult<Result>::unpack(
-            vectorized(ArrayParameter<std::decay_t<Params>>::take(args, name, keywords[Index])...));
-    };
-}
+template <class Params>
+using AnyArgument = ArrayLike;
 
-// Registers array forms with the keywords, defaults and docstrings of the scalar tables.
+// Registers each family's array forms in pynumerra.vectorized.<family> and its ufuncs in
+// pynumerra.ufuncs.<family>, with the keywords, defaults and docstrings of the scalar table.
 class VectorizedModule {
 public:
-    explicit VectorizedModule(py::module_ module) : module_(std::move(module)) {}
+    VectorizedModule(py::module_ functions, py::module_ ufuncs)
+        : functions_(std::move(functions)), ufuncs_(std::move(ufuncs)) {}
 
     template <class Result, class... Params, class... Extra>
     void def(const char* name, Result (*function)(Params...), const char* doc,
              const Extra&... extra) {
-        if constexpr (!(is_list<std::decay_t<Params>> || ...)) {
+        if constexpr (!(is_list<Param<Params>> || ...)) {
             static_assert(sizeof...(Extra) >= sizeof...(Params), "name every parameter");
-            module_.def(name,
-                        elementwise(name, function, keyword_names(extra...),
-                                    std::index_sequence_for<Params...>{}),
-                        doc, extra...);
+            UfuncRecord* record = make_record(name, doc, function, keyword_names(extra...));
+            records_.emplace_back(name, record);
+            using Annotation = typename Outputs<Result>::Annotation;
+            functions_.def(
+                name,
+                [record](const AnyArgument<Params>&... args,
+                         const py::kwargs& options) -> Annotation {
+                    py::object ufunc = record->get();
+                    RecordedCall call;
+                    py::object result = ufunc(Element<Param<Params>>::prepare(args)..., **options);
+                    return Annotation(report_rejections(std::move(result)));
+                },
+                doc, extra...);
         }
     }
 
+    // The ufuncs are made on first access (module __getattr__), so that NumPy is imported
+    // only then.
+    void finish() {
+        py::list names;
+        for (const auto& entry : records_) {
+            names.append(py::str(entry.first));
+        }
+        py::module_ module = ufuncs_;
+        ufuncs_.def("__getattr__", [records = records_, module](const std::string& name) {
+            for (const auto& [known, record] : records) {
+                if (name == known) {
+                    py::object ufunc = record->get();
+                    py::setattr(module, known, ufunc);
+                    return ufunc;
+                }
+            }
+            throw py::attribute_error("module '" + module.attr("__name__").cast<std::string>() +
+                                      "' has no attribute '" + name + "'");
+        });
+        ufuncs_.def("__dir__", [names] { return names; });
+        ufuncs_.attr("__all__") = py::tuple(names);
+    }
+
 private:
-    py::module_ module_;
+    py::module_ functions_;
+    py::module_ ufuncs_;
+    std::vector<std::pair<const char*, UfuncRecord*>> records_;
 };
 
 }  // namespace numerra_python

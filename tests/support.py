@@ -5,12 +5,12 @@ import types
 
 import pynumerra
 
-# The function families in the order the module creates them (pynumerra.vectorized, which
-# mirrors them, comes last).
+# The function families in the order the module creates them (pynumerra.vectorized and
+# pynumerra.ufuncs, which mirror them, come last).
 SUBMODULES = tuple(
     name
     for name, value in vars(pynumerra).items()
-    if isinstance(value, types.ModuleType) and name != "vectorized"
+    if isinstance(value, types.ModuleType) and name not in ("vectorized", "ufuncs")
 )
 
 
@@ -164,6 +164,8 @@ def parameters(function):
     inside = line[line.index("(") + 1 : line.rindex(") -> ")]
     result = []
     for parameter in _split_top_level(inside):
+        if parameter.startswith("*"):  # the ufunc keywords of an array form
+            continue
         name, annotation = parameter.split(": ", 1)
         annotation, _, default = annotation.partition(" = ")
         result.append((name, annotation, default))

@@ -279,7 +279,7 @@ FUNCTIONS = [(sub, *row) for sub, rows in API.items() for row in rows]
 def test_module_docstring_and_submodules_in_order():
     assert pynumerra.__doc__ == "Numerra - A bilingual quantitative finance toolkit"
     submodules = [k for k, v in vars(pynumerra).items() if type(v) is type(pynumerra)]
-    assert submodules == [*SUBMODULE_DOCS, "vectorized"]
+    assert submodules == [*SUBMODULE_DOCS, "vectorized", "ufuncs"]
 
 
 @pytest.mark.parametrize("name, doc", SUBMODULE_DOCS.items())

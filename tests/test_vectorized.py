@@ -30,6 +30,11 @@ def vectorized_twin(function):
     return getattr(getattr(pynumerra.vectorized, submodule), function.__name__)
 
 
+def bare_ufunc(function):
+    submodule = function.__module__.split(".")[-1]
+    return getattr(getattr(pynumerra.ufuncs, submodule), function.__name__)
+
+
 def random_column(name, annotation, rng, size):
     if is_count(annotation):
         return rng.integers(-24, 25, size=size, dtype=np.int32)
@@ -58,15 +63,18 @@ def bits(values):
 
 
 def test_submodules_and_functions_mirror_the_scalar_module():
-    assert [k for k, v in vars(pynumerra).items() if type(v) is type(pynumerra)][-1] == (
-        "vectorized"
-    )
+    modules = [k for k, v in vars(pynumerra).items() if type(v) is type(pynumerra)]
+    assert modules[-2:] == ["vectorized", "ufuncs"]
     for sub in SUBMODULES:
         scalar = getattr(pynumerra, sub)
-        array = getattr(pynumerra.vectorized, sub)
-        assert array.__name__ == f"pynumerra.vectorized.{sub}" and array.__doc__ == scalar.__doc__
         expected = [f.__name__ for f in SCALAR_FUNCTIONS if f.__module__ == scalar.__name__]
-        assert [n for n in vars(array) if not n.startswith("__")] == expected
+        for kind in ("vectorized", "ufuncs"):
+            array = getattr(getattr(pynumerra, kind), sub)
+            assert array.__name__ == f"pynumerra.{kind}.{sub}"
+            assert array.__doc__ == scalar.__doc__
+            assert sys.modules[array.__name__] is array
+        assert [n for n in vars(getattr(pynumerra.vectorized, sub)) if n[0] != "_"] == expected
+        assert list(getattr(pynumerra.ufuncs, sub).__all__) == expected
 
 
 @pytest.mark.parametrize("function", SCALAR_FUNCTIONS, ids=lambda f: f.__name__)
@@ -80,7 +88,9 @@ def test_keywords_defaults_and_docstring_match_the_scalar_twin(function):
 def test_every_element_is_the_scalar_result(function):
     rng = np.random.default_rng(sum(map(ord, function.__name__)))
     columns = valid_columns(function, rng)
-    result = vectorized_twin(function)(*columns)
+    with np.errstate(all="ignore"):  # the special values overflow and make NaN, as they should
+        result = vectorized_twin(function)(*columns)
+        bare = bare_ufunc(function)(*columns)
     rows = zip(*(column.tolist() for column in columns), strict=True)
     expected = [function(*row) for row in rows]
     if function.__name__ == "payoff_binomial_call":
@@ -88,11 +98,13 @@ def test_every_element_is_the_scalar_result(function):
         assert up.dtype == down.dtype == np.float64
         assert np.array_equal(bits(up), bits([e[0] for e in expected]))
         assert np.array_equal(bits(down), bits([e[1] for e in expected]))
+        assert all(np.array_equal(bits(a), bits(b)) for a, b in zip(result, bare, strict=True))
     elif function.__name__ == "check_put_call_parity":
-        assert result.dtype == np.bool_ and result.tolist() == expected
+        assert result.dtype == np.bool_ and result.tolist() == expected == bare.tolist()
     else:
         assert result.dtype == np.float64
         assert np.array_equal(bits(result), bits(expected))
+        assert np.array_equal(bits(bare), bits(expected))
 
 
 def test_arguments_broadcast_by_numpy_rules():
@@ -153,14 +165,29 @@ def test_compounding_count_accepts_every_integer_dtype(dtype):
 
 
 @pytest.mark.parametrize(
-    "m",
-    [12.0, [12, 2.5], np.array([12.0]), np.array([12], dtype=np.float32), np.array([1j]),
-     2**31, np.array([-(2**31) - 1]), np.array([2**64 - 1], dtype=np.uint64), 2**70, "12", None],
+    "m", [12.0, [12, 2.5], np.array([12.0]), np.array([12], dtype=np.float32), np.array([1j]),
+          "12", None],
     ids=repr,
 )  # fmt: skip
-def test_compounding_count_refuses_floats_and_out_of_range_values(m):
-    with pytest.raises(TypeError, match="m must hold integers within the signed 32-bit range"):
+def test_compounding_count_refuses_floats(m):
+    with pytest.raises(TypeError, match="ufunc 'compound_discrete' not supported"):
         pynumerra.vectorized.rates.compound_discrete(100.0, 0.05, m, 2.0)
+
+
+@pytest.mark.parametrize(
+    "m, error",
+    [(2**31, ValueError), (np.array([5, -(2**31) - 1]), ValueError),
+     (np.array([5, 2**64 - 1], dtype=np.uint64), ValueError), (2**70, OverflowError)],
+    ids=repr,
+)  # fmt: skip
+def test_compounding_count_out_of_range_is_an_error_never_a_wrap_around(m, error):
+    with pytest.raises(error) as raised:
+        pynumerra.vectorized.rates.compound_discrete(100.0, 0.05, m, 2.0)
+    if error is ValueError:
+        position = np.ndim(m) and 1
+        assert str(raised.value) == (
+            f"m must be within the signed 32-bit range (at index {position})"
+        )
 
 
 def test_compounding_count_edge_of_range_is_accepted():
@@ -171,12 +198,14 @@ def test_compounding_count_edge_of_range_is_accepted():
 
 @pytest.mark.parametrize(
     "function, args, message",
-    [("equity.ownership_fraction", ([1.0, 2.0], [4.0, 0.0]), "shares_outstanding must be > 0"),
-     ("equity.return_simple", ([1.0, 2.0], [-0.0, 3.0]), "Previous price must be nonzero"),
-     ("equity.cost_of_equity", (1.0, 2.0, [1.0, 0.0]), "S0 must be nonzero"),
-     ("equity.ddm_gordon_growth", (2.0, [0.1, 0.2], 0.15), "g must be less than r")],
+    [("equity.ownership_fraction", ([1.0, 2.0], [4.0, 0.0]),
+      "shares_outstanding must be > 0 (at index 1)"),
+     ("equity.return_simple", ([1.0, 2.0], [-0.0, 3.0]), "Previous price must be nonzero (at index 0)"),
+     ("equity.cost_of_equity", (1.0, 2.0, [[1.0, 5.0], [1.0, 0.0]]), "S0 must be nonzero (at index 3)"),
+     ("equity.ddm_gordon_growth", (2.0, [0.2, 0.1, 0.05], 0.15), "g must be less than r (at index 1)"),
+     ("equity.ddm_gordon_growth", (2.0, 0.1, 0.15), "g must be less than r (at index 0)")],
 )  # fmt: skip
-def test_a_rejected_element_raises_the_scalar_message(function, args, message):
+def test_a_rejected_element_raises_the_scalar_message_and_its_position(function, args, message):
     sub, name = function.split(".")
     with pytest.raises(ValueError) as raised:
         getattr(getattr(pynumerra.vectorized, sub), name)(*args)
@@ -205,13 +234,16 @@ def test_scalar_functions_work_without_numpy():
         assert pynumerra.rates.compound_discrete(100, 0.05, 0, 7) == 100.0
         assert pynumerra.options.payoff_binomial_call(120, 80, 100) == (20.0, 0.0)
         assert pynumerra.equity.ddm_multi_period([1, 1], 10, 0.1) == 10.0
-        try:
-            pynumerra.vectorized.equity.market_cap([1.0], 2.0)
-        except ImportError:
-            print("vectorized needs numpy")
+        for use in (lambda: pynumerra.vectorized.equity.market_cap([1.0], 2.0),
+                    lambda: pynumerra.ufuncs.equity.market_cap):
+            try:
+                use()
+            except ImportError as error:
+                assert "pip install 'pynumerra[numpy]'" in str(error)
+                print("vectorized needs numpy")
         assert "numpy" not in sys.modules
         """
     )
     out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
     assert out.returncode == 0, out.stderr
-    assert out.stdout.strip() == "vectorized needs numpy"
+    assert out.stdout.split() == ["vectorized", "needs", "numpy"] * 2

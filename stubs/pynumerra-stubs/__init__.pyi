@@ -9,5 +9,6 @@ from . import rates
 from . import cashflows
 from . import pricing
 from . import vectorized
-__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'pricing', 'rates', 'vectorized']
+from . import ufuncs
+__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'pricing', 'rates', 'ufuncs', 'vectorized']
 __version__: str = '0.1.0'

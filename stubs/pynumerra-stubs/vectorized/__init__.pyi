@@ -8,4 +8,19 @@ from . import forwards
 from . import rates
 from . import cashflows
 from . import pricing
-__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'pricing', 'rates']
+__all__: list[str] = ['cashflows', 'equity', 'errstate', 'forwards', 'options', 'pricing', 'rates']
+class errstate:
+    """
+    What pynumerra.vectorized functions do with a rejected element, inside `with`:
+    'raise' (the default) a ValueError naming its position, 'nan' NaN in its place, 'warn' NaN and one RuntimeWarning.
+    Local to the thread and the context, as np.errstate is.
+    """
+    def __enter__(self) -> errstate:
+        ...
+    def __exit__(self, *args) -> None:
+        ...
+    def __init__(self, *, rejected: str) -> None:
+        ...
+    @property
+    def rejected(self) -> str:
+        ...

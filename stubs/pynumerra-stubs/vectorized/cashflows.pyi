@@ -6,31 +6,31 @@ import numpy
 import numpy.typing
 import typing
 __all__: list[str] = ['fv', 'ipmt', 'nper', 'pmt', 'ppmt', 'pv', 'rate']
-def fv(rate: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], nper: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], pmt: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], pv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], when: typing.Any = 0) -> typing.Any:
+def fv(rate: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pmt: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Future value of a present value and a series of equal payments
     """
-def ipmt(rate: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], per: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], nper: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], pv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], fv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64] = 0.0, when: typing.Any = 0) -> typing.Any:
+def ipmt(rate: numpy.typing.ArrayLike, per: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike = 0.0, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Interest part of payment number per of an annuity
     """
-def nper(rate: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], pmt: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], pv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], fv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64] = 0.0, when: typing.Any = 0) -> typing.Any:
+def nper(rate: numpy.typing.ArrayLike, pmt: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike = 0.0, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Number of periods of payments that turn a present value into a future value
     """
-def pmt(rate: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], nper: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], pv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], fv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64] = 0.0, when: typing.Any = 0) -> typing.Any:
+def pmt(rate: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike = 0.0, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Payment per period that turns a present value into a future value
     """
-def ppmt(rate: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], per: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], nper: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], pv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], fv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64] = 0.0, when: typing.Any = 0) -> typing.Any:
+def ppmt(rate: numpy.typing.ArrayLike, per: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike = 0.0, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Principal part of payment number per of an annuity
     """
-def pv(rate: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], nper: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], pmt: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], fv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64] = 0.0, when: typing.Any = 0) -> typing.Any:
+def pv(rate: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pmt: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike = 0.0, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Present value of a series of equal payments and a future value
     """
-def rate(nper: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], pmt: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], pv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64], fv: typing.Annotated[numpy.typing.ArrayLike, numpy.float64] = 0.0, when: typing.Any = 0) -> typing.Any:
+def rate(nper: numpy.typing.ArrayLike, pmt: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike = 0.0, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Rate per period of an annuity, the root closest to zero
     """

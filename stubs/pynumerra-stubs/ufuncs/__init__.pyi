@@ -1,0 +1,11 @@
+"""
+The NumPy ufuncs behind pynumerra.vectorized, one per element-wise function
+"""
+from __future__ import annotations
+from . import equity
+from . import options
+from . import forwards
+from . import rates
+from . import cashflows
+from . import pricing
+__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'pricing', 'rates']

@@ -1,0 +1,18 @@
+"""
+Time value of money and cash-flow analysis functions
+"""
+from __future__ import annotations
+import numpy
+import typing
+__all__: tuple = ('fv', 'pv', 'pmt', 'nper', 'ipmt', 'ppmt', 'rate')
+def __dir__() -> list:
+    ...
+def __getattr__(arg0: str) -> typing.Any:
+    ...
+fv: numpy.ufunc
+ipmt: numpy.ufunc
+nper: numpy.ufunc
+pmt: numpy.ufunc
+ppmt: numpy.ufunc
+pv: numpy.ufunc
+rate: numpy.ufunc

@@ -1,0 +1,19 @@
+"""
+Equity analysis functions
+"""
+from __future__ import annotations
+import numpy
+import typing
+__all__: tuple = ('market_cap', 'ownership_fraction', 'return_simple', 'profit_simple', 'profit_with_costs', 'ddm_single_period', 'cost_of_equity', 'ddm_gordon_growth')
+def __dir__() -> list:
+    ...
+def __getattr__(arg0: str) -> typing.Any:
+    ...
+cost_of_equity: numpy.ufunc
+ddm_gordon_growth: numpy.ufunc
+ddm_single_period: numpy.ufunc
+market_cap: numpy.ufunc
+ownership_fraction: numpy.ufunc
+profit_simple: numpy.ufunc
+profit_with_costs: numpy.ufunc
+return_simple: numpy.ufunc
