@@ -22,6 +22,7 @@
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
@@ -177,6 +178,9 @@ bool is_infinite(const T&) {
 }
 inline bool is_finite(double value) {
     return std::isfinite(value);
+}
+inline bool is_finite(const std::pair<double, double>& value) {
+    return std::isfinite(value.first) && std::isfinite(value.second);
 }
 template <class T>
 bool is_finite(const T&) {
@@ -340,31 +344,52 @@ struct Loop {
         return value;
     }
 
-    // NumPy's inner loop: `count` elements, each operand `strides[i]` bytes apart.
-    template <Count count, std::size_t... Index>
+    // Bytes per element of each operand, inputs then outputs.
+    template <Count count>
+    static constexpr std::array<npy_intp, nin + nout> element_sizes() {
+        std::array<npy_intp, nin + nout> sizes{
+            sizeof(typename Element<Param<Params>>::template Stored<count>)...};
+        for (std::size_t i = 0; i < nout; ++i) {
+            sizes[nin + i] =
+                Outputs<Result>::types[i] == NPY_BOOL ? sizeof(npy_bool) : sizeof(double);
+        }
+        return sizes;
+    }
+    template <Count count>
+    static constexpr std::array<npy_intp, nin + nout> sizes = element_sizes<count>();
+
+    // NumPy's inner loop: `dimensions[0]` elements, each operand `strides[i]` bytes apart.
+    // Contiguous operands (the common case) get a loop whose steps are known constants.
+    template <Count count, bool contiguous, std::size_t... Index>
     static void run(char** args, const npy_intp* dimensions, const npy_intp* strides, void* data,
                     std::index_sequence<Index...>) {
         const Loop& loop = *static_cast<const Loop*>(data);
-        char* slots[nin + nout];
-        std::copy(args, args + nin + nout, slots);
+        const Function function = loop.function;
+        const char* const* keywords = loop.keywords.data();
+        npy_intp steps[nin + nout];
+        const npy_intp* given = contiguous ? sizes<count>.data() : strides;
+        std::copy(given, given + nin + nout, steps);
         FloatingPointReport report;
         for (npy_intp k = 0; k < dimensions[0]; ++k) {
-            const std::tuple values{read<Params, count>(slots[Index])...};
+            const std::tuple values{read<Params, count>(args[Index] + k * steps[Index])...};
+            char* outputs[nout];
+            for (std::size_t i = 0; i < nout; ++i) {
+                outputs[i] = args[nin + i] + k * steps[nin + i];
+            }
             try {
-                const Result result = loop.function(
-                    Element<Param<Params>>::take(std::get<Index>(values), loop.keywords[Index])...);
-                Outputs<Result>::store(slots + nin, result);
-                if (is_nan(result)) {
-                    report.invalid |= !(is_nan(std::get<Index>(values)) || ...);
-                } else if (is_infinite(result)) {
-                    report.infinite |= (is_finite(std::get<Index>(values)) && ...);
+                const Result result = function(
+                    Element<Param<Params>>::take(std::get<Index>(values), keywords[Index])...);
+                Outputs<Result>::store(outputs, result);
+                if (!is_finite(result)) {
+                    if (is_nan(result)) {
+                        report.invalid |= !(is_nan(std::get<Index>(values)) || ...);
+                    } else {
+                        report.infinite |= (is_finite(std::get<Index>(values)) && ...);
+                    }
                 }
             } catch (const std::invalid_argument& rejected) {
-                Outputs<Result>::store_rejected(slots + nin);
-                report.invalid |= note_rejected(slots[nin], rejected.what());
-            }
-            for (std::size_t i = 0; i < nin + nout; ++i) {
-                slots[i] += strides[i];
+                Outputs<Result>::store_rejected(outputs);
+                report.invalid |= note_rejected(outputs[0], rejected.what());
             }
         }
     }
@@ -372,7 +397,12 @@ struct Loop {
     template <Count count>
     static void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* strides,
                            void* data) {
-        run<count>(args, dimensions, strides, data, std::index_sequence_for<Params...>{});
+        if (std::equal(strides, strides + nin + nout, sizes<count>.begin())) {
+            run<count, true>(args, dimensions, strides, data, std::index_sequence_for<Params...>{});
+        } else {
+            run<count, false>(args, dimensions, strides, data,
+                              std::index_sequence_for<Params...>{});
+        }
     }
 
     static constexpr bool has_count = (std::is_same_v<Param<Params>, int> || ...);
@@ -495,49 +525,39 @@ private:
     RejectionLog saved_;
 };
 
-// The flat position (C order) in `result` of the element stored at `address`, or -1 when
-// the element lies outside it (NumPy wrote through a buffer).
+// The flat position of the element stored at `address` in a C-contiguous result, or -1 when
+// the result has another layout or the element lies outside it (NumPy wrote through a
+// buffer).
 inline py::ssize_t position_of(const py::object& first, std::uintptr_t address) {
-    const py::module_ numpy = py::module_::import("numpy");
     if (!py::hasattr(first, "shape") || py::len(first.attr("shape")) == 0) {
         return 0;
     }
-    const py::object values = numpy.attr("asarray")(first);
-    const py::tuple shape = values.attr("shape");
-    const py::tuple strides = values.attr("strides");
+    const py::object values = py::module_::import("numpy").attr("asarray")(first);
+    if (!values.attr("flags").attr("c_contiguous").cast<bool>()) {
+        return -1;
+    }
     const auto start =
         py::cast<std::uintptr_t>(values.attr("__array_interface__")["data"][py::int_(0)]);
     const auto nbytes = py::cast<std::uintptr_t>(values.attr("nbytes"));
     if (address < start || address >= start + nbytes) {
         return -1;
     }
-    // Positive strides only: the layouts NumPy allocates for a result.
-    py::list index;
-    for (std::size_t axis = 0; axis < shape.size(); ++axis) {
-        index.append(py::int_(0));
-    }
-    std::uintptr_t offset = address - start;
-    std::vector<std::size_t> order(shape.size());
-    for (std::size_t axis = 0; axis < order.size(); ++axis) {
-        order[axis] = axis;
-    }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return py::cast<py::ssize_t>(strides[a]) > py::cast<py::ssize_t>(strides[b]);
-    });
-    for (std::size_t axis : order) {
-        const auto stride = py::cast<py::ssize_t>(strides[axis]);
-        if (stride <= 0) {
-            return -1;
-        }
-        index[axis] = py::int_(offset / static_cast<std::uintptr_t>(stride));
-        offset %= static_cast<std::uintptr_t>(stride);
-    }
-    return py::cast<py::ssize_t>(numpy.attr("ravel_multi_index")(py::tuple(index), shape));
+    return static_cast<py::ssize_t>((address - start) /
+                                    py::cast<std::uintptr_t>(values.attr("itemsize")));
 }
 
-inline py::object report_rejections(py::object result) {
+inline py::object first_result(const py::object& result) {
+    return py::isinstance<py::tuple>(result) ? result[py::int_(0)] : result;
+}
+
+// Turns the rejections of the call that gave `result` into the error or warning the errstate
+// asks for. The rejection with the lowest address comes first in C order when the result is
+// C-contiguous; otherwise `rerun` computes the same elements again into a C-ordered result,
+// to name the first.
+template <class Rerun>
+py::object report_rejections(py::object result, const Rerun& rerun) {
     const RejectionLog& log = rejections;
-    py::object first = py::isinstance<py::tuple>(result) ? result[py::int_(0)] : result;
+    const py::object first = first_result(result);
     // A lazy array (dask) runs the loops when computed, where the bare ufunc's rule holds;
     // what its protocol computed here (on placeholder data, to learn the result type) is not
     // the caller's.
@@ -549,15 +569,24 @@ inline py::object report_rejections(py::object result) {
         return result;
     }
     std::string message = log.message;
-    const py::ssize_t position = position_of(first, log.lowest);
+    const std::size_t count = log.count;
+    py::ssize_t position = position_of(first, log.lowest);
+    if (position < 0) {
+        RecordedCall again;
+        const py::object ordered = rerun();
+        if (rejections.count > 0) {
+            message = rejections.message;
+            position = position_of(first_result(ordered), rejections.lowest);
+        }
+    }
     if (position >= 0) {
         message += " (at index " + std::to_string(position) + ")";
     }
     if (mode == "raise") {
         throw py::value_error(message);
     }
-    message += ": " + std::to_string(log.count) +
-               (log.count == 1 ? " rejected element is NaN" : " rejected elements are NaN");
+    message += ": " + std::to_string(count) +
+               (count == 1 ? " rejected element is NaN" : " rejected elements are NaN");
     if (PyErr_WarnEx(PyExc_RuntimeWarning, message.c_str(), 1) < 0) {
         throw py::error_already_set();
     }
@@ -606,9 +635,16 @@ public:
                 [record](const AnyArgument<Params>&... args,
                          const py::kwargs& options) -> Annotation {
                     py::object ufunc = record->get();
+                    const py::tuple prepared =
+                        py::make_tuple(Element<Param<Params>>::prepare(args)...);
                     RecordedCall call;
-                    py::object result = ufunc(Element<Param<Params>>::prepare(args)..., **options);
-                    return Annotation(report_rejections(std::move(result)));
+                    py::object result = ufunc(*prepared, **options);
+                    return Annotation(report_rejections(std::move(result), [&] {
+                        py::dict ordered(options);
+                        ordered.attr("pop")("out", py::none());
+                        ordered["order"] = "C";
+                        return ufunc(*prepared, **ordered);
+                    }));
                 },
                 doc, extra...);
         }

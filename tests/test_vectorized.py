@@ -200,9 +200,12 @@ def test_compounding_count_edge_of_range_is_accepted():
     "function, args, message",
     [("equity.ownership_fraction", ([1.0, 2.0], [4.0, 0.0]),
       "shares_outstanding must be > 0 (at index 1)"),
-     ("equity.return_simple", ([1.0, 2.0], [-0.0, 3.0]), "Previous price must be nonzero (at index 0)"),
-     ("equity.cost_of_equity", (1.0, 2.0, [[1.0, 5.0], [1.0, 0.0]]), "S0 must be nonzero (at index 3)"),
-     ("equity.ddm_gordon_growth", (2.0, [0.2, 0.1, 0.05], 0.15), "g must be less than r (at index 1)"),
+     ("equity.return_simple", ([1.0, 2.0], [-0.0, 3.0]),
+      "Previous price must be nonzero (at index 0)"),
+     ("equity.cost_of_equity", (1.0, 2.0, [[1.0, 5.0], [1.0, 0.0]]),
+      "S0 must be nonzero (at index 3)"),
+     ("equity.ddm_gordon_growth", (2.0, [0.2, 0.1, 0.05], 0.15),
+      "g must be less than r (at index 1)"),
      ("equity.ddm_gordon_growth", (2.0, 0.1, 0.15), "g must be less than r (at index 0)")],
 )  # fmt: skip
 def test_a_rejected_element_raises_the_scalar_message_and_its_position(function, args, message):

@@ -1,17 +1,23 @@
 // The cheapest ways to reach a C++ function from Python, to measure pynumerra's calls against:
 // hand-written C-API functions (positional only), minimal pybind11 functions with the same
 // signatures as market_cap, check_put_call_parity, the five-argument annuity functions and the
-// seven-argument option functions, and plain C++ loops of the core's pmt, fv, bsm_price and
-// bsm_implied_volatility over raw arrays.
+// seven-argument option functions, plain C++ loops of core functions over raw arrays (the
+// floor of the array forms), and a py::vectorize form of compound_discrete (the array layer
+// pynumerra had before its ufuncs).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <tuple>
 
 #include "nr/cashflows.hpp"
+#include "nr/equity.hpp"
+#include "nr/forwards.hpp"
+#include "nr/options.hpp"
 #include "nr/pricing.hpp"
+#include "nr/rates.hpp"
 
 namespace py = pybind11;
 
@@ -44,6 +50,29 @@ py::array_t<double> loop(const py::array_t<double, py::array::c_style>& rate, Fu
         out[i] = function(in[i]);
     }
     return result;
+}
+
+// result[i] = function(first[i], rest[i]...) over contiguous arrays of one length.
+template <class Result, class... Elements>
+py::array_t<Result> loop_arrays(Result (*function)(Elements...),
+                                const py::array_t<Elements, py::array::c_style>&... arrays) {
+    const py::ssize_t n = std::get<0>(std::forward_as_tuple(arrays...)).size();
+    if (((arrays.size() != n) || ...)) {
+        throw py::value_error("arrays of one length only");
+    }
+    py::array_t<Result> result(n);
+    Result* out = result.mutable_data();
+    for (py::ssize_t i = 0; i < n; ++i) {
+        out[i] = function(arrays.data()[i]...);
+    }
+    return result;
+}
+
+template <class Result, class... Elements>
+void def_loop(py::module_& m, const char* name, Result (*function)(Elements...)) {
+    m.def(name, [function](const py::array_t<Elements, py::array::c_style>&... arrays) {
+        return loop_arrays(function, arrays...);
+    });
 }
 
 PyObject* capi_product(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
@@ -109,6 +138,12 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
         return loop(price,
                     [=](double p) { return nr::pricing::bsm_implied_volatility(p, S, K, r, tau); });
     });
+    def_loop(m, "loop_market_cap", &nr::equity::market_cap);
+    def_loop(m, "loop_compound_discrete", &nr::rates::compound_discrete);
+    def_loop(m, "loop_forward_price_cont_yield", &nr::forwards::forward_price_cont_yield);
+    def_loop(m, "loop_price_risk_neutral_one_period", &nr::options::price_risk_neutral_one_period);
+    m.def("vectorize_compound_discrete", py::vectorize(&nr::rates::compound_discrete), arg("p0"),
+          arg("r"), arg("m"), arg("years"));
     if (PyModule_AddFunctions(m.ptr(), capi_methods) != 0) {
         throw py::error_already_set();
     }

@@ -1,0 +1,230 @@
+"""The ufuncs behind pynumerra.vectorized: NumPy's protocols, casting, errors and threads."""
+
+import contextvars
+import pickle
+import threading
+import time
+import warnings
+
+import pytest
+
+import pynumerra
+
+np = pytest.importorskip("numpy")
+v = pynumerra.vectorized
+u = pynumerra.ufuncs
+
+
+def test_bare_ufuncs_are_numpy_ufuncs():
+    cap = u.equity.market_cap
+    assert isinstance(cap, np.ufunc) and cap.__name__ == "market_cap"
+    assert (cap.nin, cap.nout, cap.types) == (2, 1, ["dd->d"])
+    assert u.options.payoff_binomial_call.nout == 2
+    assert u.options.check_put_call_parity.types == ["ddddddddd->?"]
+    assert u.rates.compound_discrete.types == ["ddid->d", "ddld->d", "ddLd->d"]
+    assert u.pricing.bsm_price.types == ["dddddd?->d"]
+    assert u.cashflows.fv.types == ["ddddl->d"]
+    assert dir(u.rates) == sorted(u.rates.__all__)
+    with pytest.raises(AttributeError, match="has no attribute 'nothing'"):
+        u.rates.nothing  # noqa: B018
+
+
+def test_outer_and_at_work_as_on_numpy_ufuncs():
+    shares, prices = np.array([1.0, 2.0]), np.array([3.0, 4.0, 5.0])
+    table = u.equity.market_cap.outer(shares, prices)
+    assert table.tolist() == [[pynumerra.equity.market_cap(s, p) for p in prices] for s in shares]
+    caps = np.array([1.0, 2.0, 3.0])
+    u.equity.market_cap.at(caps, [0, 2], 10.0)
+    assert caps.tolist() == [10.0, 2.0, 30.0]
+
+
+def test_functions_and_ufuncs_pickle_by_name():
+    for item in (v.rates.compound_discrete, u.rates.compound_discrete, v.errstate):
+        assert pickle.loads(pickle.dumps(item)) is item
+
+
+def test_ufunc_keywords_are_passed_on():
+    r = np.array([0.01, 0.02, 0.03])
+    expected = v.rates.roll_forward_cont(100.0, r, 2.0)
+    out = np.full(3, -1.0)
+    assert v.rates.roll_forward_cont(100.0, r, 2.0, out=out) is out
+    assert out.tolist() == expected.tolist()
+    out = np.full(3, -1.0)
+    v.rates.roll_forward_cont(100.0, r, tau=2.0, out=(out,), where=[True, False, True])
+    assert out.tolist() == [expected[0], -1.0, expected[2]]
+    assert v.rates.roll_forward_cont(100.0, r, 2.0, dtype=np.float64).tolist() == expected.tolist()
+    counts = np.array([12.0, 4.0])
+    loose = v.rates.compound_discrete(100.0, 0.05, counts, 2.0, signature="ddid->d",
+                                      casting="unsafe")  # fmt: skip
+    assert loose.tolist() == [pynumerra.rates.compound_discrete(100.0, 0.05, 12, 2.0),
+                              pynumerra.rates.compound_discrete(100.0, 0.05, 4, 2.0)]  # fmt: skip
+    with pytest.raises(TypeError):
+        v.rates.roll_forward_cont(100.0, r, 2.0, dtype=np.float32)
+    with pytest.raises(TypeError):
+        v.rates.roll_forward_cont(100.0, r, np.array([2]), casting="no")
+
+
+def test_zero_dimensional_input_gives_numpy_scalars():
+    for args in ((110.0, 100.0), (np.array(110.0), 100), (np.float32(110.0), np.int8(100))):
+        result = v.equity.return_simple(*args)
+        assert type(result) is np.float64 and result == 0.10000000000000009
+    up, down = v.options.payoff_binomial_call(120.0, 80.0, 100.0)
+    assert (type(up), up, down) == (np.float64, 20.0, 0.0)
+    assert type(v.options.check_put_call_parity(1, 1, 2, 2, 0, 1)) is np.bool_
+
+
+@pytest.mark.parametrize(
+    "value",
+    ["2", b"2", np.array(["1.0", "2.0"]), np.array([1.0, None], dtype=object),
+     np.array(["2020-01-01"], dtype="datetime64[D]"), np.array([1], dtype="timedelta64[D]"),
+     np.array([1 + 1j])],
+    ids=repr,
+)  # fmt: skip
+def test_strings_objects_and_times_are_refused(value):
+    with pytest.raises(TypeError, match="ufunc 'market_cap'"):
+        v.equity.market_cap(value, 1.0)
+
+
+def test_broadcast_mismatch_is_numpy_value_error():
+    with pytest.raises(
+        ValueError, match=r"could not be broadcast together with shapes \(3,\) \(4,\)"
+    ):
+        v.equity.market_cap(np.ones(3), np.ones(4))
+
+
+def test_pandas_series_align_on_their_index_and_frames_keep_their_columns():
+    pd = pytest.importorskip("pandas")
+    shares = pd.Series([100.0, 200.0], index=["a", "b"])
+    prices = pd.Series([2.0, 1.1], index=["b", "a"])
+    caps = v.equity.market_cap(shares, prices)
+    cap = pynumerra.equity.market_cap
+    assert isinstance(caps, pd.Series)
+    assert caps.to_dict() == {"a": cap(100.0, 1.1), "b": cap(200.0, 2.0)}
+    frame = pd.DataFrame({"x": [1.0, 2.0], "y": [3.0, 4.0]}, index=["p", "q"])
+    result = v.equity.market_cap(frame, 3.0)
+    assert isinstance(result, pd.DataFrame) and result.to_dict() == {
+        "x": {"p": 3.0, "q": 6.0},
+        "y": {"p": 9.0, "q": 12.0},
+    }
+    with pytest.raises(ValueError, match=r"^g must be less than r \(at index 1\)$"):
+        v.equity.ddm_gordon_growth(pd.Series([2.0, 2.0]), pd.Series([0.2, 0.1]), 0.15)
+
+
+def test_xarray_keeps_dims_and_coords():
+    xr = pytest.importorskip("xarray")
+    rates = xr.DataArray([[0.01, 0.02], [0.03, 0.04]], dims=("day", "tenor"),
+                         coords={"day": [1, 2], "tenor": ["1y", "2y"]})  # fmt: skip
+    result = v.rates.roll_back_cont(100.0, rates, 2.0)
+    assert isinstance(result, xr.DataArray) and result.dims == ("day", "tenor")
+    assert result.coords["tenor"].values.tolist() == ["1y", "2y"]
+    assert result.values.tolist() == v.rates.roll_back_cont(100.0, rates.values, 2.0).tolist()
+
+
+def test_masked_arrays_keep_their_mask():
+    shares = np.ma.masked_array([1.0, 2.0, 3.0], mask=[False, True, False])
+    caps = v.equity.market_cap(shares, 2.0)
+    assert isinstance(caps, np.ma.MaskedArray)
+    assert caps.mask.tolist() == [False, True, False] and caps.compressed().tolist() == [2.0, 6.0]
+
+
+def test_dask_arrays_stay_lazy_and_compute_by_chunks():
+    da = pytest.importorskip("dask.array")
+    p0 = da.linspace(1.0, 100.0, 10_000, chunks=2_500)
+    lazy = v.rates.compound_discrete(p0, 0.05, 12, 2.0)
+    assert isinstance(lazy, da.Array) and lazy.chunks == ((2_500,) * 4,)
+    expected = v.rates.compound_discrete(p0.compute(), 0.05, 12, 2.0)
+    assert np.array_equal(lazy.compute(), expected)
+    # Rejections in the placeholder data dask computes the result type from are not errors.
+    growth = v.equity.ddm_gordon_growth(2.0, da.from_array(np.array([0.2, 0.3]), chunks=1), 0.15)
+    gordon = pynumerra.equity.ddm_gordon_growth
+    assert growth.compute().tolist() == [gordon(2.0, 0.2, 0.15), gordon(2.0, 0.3, 0.15)]
+
+
+def test_ieee_flags_follow_np_errstate_as_numpy_own_ufuncs_do():
+    with pytest.warns(RuntimeWarning, match="overflow encountered in compound_continuous"):
+        v.rates.compound_continuous(1.0, 1000.0, 1.0)
+    with pytest.warns(RuntimeWarning, match="invalid value encountered in market_cap"):
+        v.equity.market_cap(np.inf, 0.0)
+    with np.errstate(invalid="raise"), pytest.raises(FloatingPointError):
+        v.equity.market_cap(np.inf, 0.0)
+    with np.errstate(all="raise"):
+        # A zero count is handled by the core (continuous compounding); NaN in, NaN out.
+        assert v.rates.compound_discrete(100.0, 0.0, 0, 1.0) == 100.0
+        assert np.isnan(v.equity.market_cap(np.nan, 2.0))
+    # A bare ufunc reports a rejected element as an invalid value, as np.log(-1.0) is.
+    with pytest.warns(RuntimeWarning, match="invalid value encountered in ddm_gordon_growth"):
+        assert np.isnan(u.equity.ddm_gordon_growth(1.0, 0.1, 0.2))
+
+
+def test_a_rejected_element_is_named_by_its_position_in_the_result():
+    r = np.full((200, 500), 0.2)
+    r[123, 456] = r[150, 7] = 0.1
+    with pytest.raises(ValueError, match=r"^g must be less than r \(at index 61956\)$"):
+        v.equity.ddm_gordon_growth(2.0, r, 0.15)
+    fortran = np.asfortranarray(r)  # the first in C order is not the first in memory
+    out = np.zeros_like(fortran)
+    with pytest.raises(ValueError, match=r"\(at index 61956\)$"):
+        v.equity.ddm_gordon_growth(2.0, fortran, 0.15, out=out)
+    assert out.flags.f_contiguous and np.isnan(out[150, 7]) and out[0, 0] == out[199, 499]
+
+
+def test_errstate_modes():
+    r = np.array([0.2, 0.1, 0.3, 0.05])
+    with v.errstate(rejected="nan"):
+        quiet = v.equity.ddm_gordon_growth(2.0, r, 0.15)
+    assert np.isnan(quiet).tolist() == [False, True, False, True]
+    with v.errstate(rejected="warn"), warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        loud = v.equity.ddm_gordon_growth(2.0, r, 0.15)
+    assert [str(w.message) for w in caught] == [
+        "g must be less than r (at index 1): 2 rejected elements are NaN"
+    ]
+    assert np.array_equal(loud, quiet, equal_nan=True)
+    with pytest.raises(ValueError, match="rejected must be 'raise', 'nan' or 'warn'"):
+        v.errstate(rejected="ignore")
+
+
+def test_errstate_is_local_to_its_thread_and_context():
+    def rejects():
+        try:
+            v.equity.ddm_gordon_growth(2.0, 0.1, 0.15)
+        except ValueError:
+            return "raise"
+        return "nan"
+
+    seen = {}
+    state = v.errstate(rejected="nan")
+    with state:
+        worker = threading.Thread(target=lambda: seen.setdefault("thread", rejects()))
+        worker.start()
+        worker.join()
+        seen["inside"] = rejects()
+        with v.errstate(rejected="raise"):
+            seen["nested"] = rejects()
+        seen["after nested"] = rejects()
+        seen["other context"] = contextvars.Context().run(rejects)
+    seen["outside"] = rejects()
+    assert seen == {"thread": "raise", "inside": "nan", "nested": "raise",
+                    "after nested": "nan", "other context": "raise", "outside": "raise"}  # fmt: skip
+
+
+def test_loops_run_without_the_interpreter_lock():
+    """While one thread is inside a long ufunc loop, another keeps running Python code."""
+    S = np.full(3_000_000, 100.0)
+    done = threading.Event()
+    timing = {}
+
+    def price():
+        start = time.perf_counter()
+        v.pricing.bsm_price(S, 100.0, 0.05, 1.0, 0.2)
+        timing["call"] = time.perf_counter() - start
+        done.set()
+
+    worker = threading.Thread(target=price)
+    observed = []
+    worker.start()
+    while not done.is_set():
+        observed.append(time.perf_counter())
+    worker.join()
+    # Held for the loop, the lock would leave this thread a few switch intervals at most.
+    assert observed[-1] - observed[0] > 0.5 * timing["call"]
