@@ -11,7 +11,8 @@
 // defaults, passes NumPy's ufunc keywords on, and turns rejected elements into the error
 // `errstate` asks for (see RejectionLog). The loops, their element types and the wrapper are
 // derived from the signature, one parameter type at a time (Element); a parameter type
-// without a rule stops the build. Functions that take a list have no element-wise form.
+// without a rule stops the build. A function of lists of numbers gets a generalized ufunc over
+// rows (the last axis); functions of dates have no array form.
 //
 // NumPy is imported on the first use of a ufunc only, so the scalar module works without it.
 #pragma once
@@ -182,6 +183,12 @@ inline bool is_finite(double value) {
 inline bool is_finite(const std::pair<double, double>& value) {
     return std::isfinite(value.first) && std::isfinite(value.second);
 }
+inline bool is_nan(const std::vector<double>& row) {
+    return std::any_of(row.begin(), row.end(), [](double value) { return std::isnan(value); });
+}
+inline bool is_finite(const std::vector<double>& row) {
+    return std::all_of(row.begin(), row.end(), [](double value) { return std::isfinite(value); });
+}
 template <class T>
 bool is_finite(const T&) {
     return true;
@@ -282,6 +289,19 @@ struct Element<bool> {
     }
 };
 
+// A list of numbers (prices, dividends, cash flows): one row along the last axis of an
+// array, in the generalized ufunc of its function.
+template <>
+struct Element<std::vector<double>> {
+    template <Count>
+    using Stored = double;
+    template <Count>
+    static constexpr int type = NPY_DOUBLE;
+    static py::object prepare(py::object value) {
+        return value;
+    }
+};
+
 // How a result is stored per element: its NumPy types, the value written, and the value
 // written in place of a rejected element.
 template <class T>
@@ -327,6 +347,11 @@ struct Outputs<std::pair<double, double>> {
 
 template <class T>
 using Param = std::decay_t<T>;
+
+template <class>
+inline constexpr bool is_list = false;
+template <class T>
+inline constexpr bool is_list<std::vector<T>> = true;
 
 template <class Result, class... Params>
 struct Loop {
@@ -405,15 +430,102 @@ struct Loop {
         }
     }
 
+    // A function of lists has one generalized ufunc loop: each list is a row of `n` numbers
+    // along the last axis of its argument (signature such as "(n),()->()"), copied into a
+    // vector for the core function, so each row gives the scalar call's result.
+    static constexpr bool rows = (is_list<Param<Params>> || ...);
+
+    template <std::size_t I>
+    using ParamAt = Param<std::tuple_element_t<I, std::tuple<Params...>>>;
+    template <std::size_t I>
+    using ArgumentAt =
+        std::conditional_t<is_list<ParamAt<I>>, const std::vector<double>&, ParamAt<I>>;
+
+    // The position among the lists of the list parameter I: its core stride follows the
+    // outer strides of all operands.
+    template <std::size_t I>
+    static constexpr std::size_t row_number() {
+        constexpr bool listed[] = {is_list<Param<Params>>...};
+        std::size_t before = 0;
+        for (std::size_t i = 0; i < I; ++i) {
+            before += listed[i] ? 1 : 0;
+        }
+        return before;
+    }
+
+    template <std::size_t I>
+    ArgumentAt<I> argument(char* const* args, const npy_intp* dimensions, const npy_intp* steps,
+                           npy_intp k, std::vector<double>* buffers) const {
+        const char* start = args[I] + k * steps[I];
+        if constexpr (is_list<ParamAt<I>>) {
+            const npy_intp stride = steps[nin + nout + row_number<I>()];
+            std::vector<double>& row = buffers[I];
+            row.resize(static_cast<std::size_t>(dimensions[1]));
+            for (std::size_t j = 0; j < row.size(); ++j) {
+                std::memcpy(&row[j], start + static_cast<npy_intp>(j) * stride, sizeof(double));
+            }
+            return row;
+        } else {
+            return Element<ParamAt<I>>::take(read<ParamAt<I>, Count::int32>(start), keywords[I]);
+        }
+    }
+
+    template <std::size_t... Index>
+    static void run_rows(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data,
+                         std::index_sequence<Index...>) {
+        const Loop& loop = *static_cast<const Loop*>(data);
+        std::vector<double> buffers[nin];
+        FloatingPointReport report;
+        for (npy_intp k = 0; k < dimensions[0]; ++k) {
+            char* outputs[nout];
+            for (std::size_t i = 0; i < nout; ++i) {
+                outputs[i] = args[nin + i] + k * steps[nin + i];
+            }
+            try {
+                const std::tuple<ArgumentAt<Index>...> values{
+                    loop.argument<Index>(args, dimensions, steps, k, buffers)...};
+                const Result result = loop.function(std::get<Index>(values)...);
+                Outputs<Result>::store(outputs, result);
+                if (!is_finite(result)) {
+                    if (is_nan(result)) {
+                        report.invalid |= !(is_nan(std::get<Index>(values)) || ...);
+                    } else {
+                        report.infinite |= (is_finite(std::get<Index>(values)) && ...);
+                    }
+                }
+            } catch (const std::invalid_argument& rejected) {
+                Outputs<Result>::store_rejected(outputs);
+                report.invalid |= note_rejected(outputs[0], rejected.what());
+            }
+        }
+    }
+
+    static void row_loop(char** args, const npy_intp* dimensions, const npy_intp* steps,
+                         void* data) {
+        run_rows(args, dimensions, steps, data, std::index_sequence_for<Params...>{});
+    }
+
+    static std::string signature() {
+        std::string text;
+        ((text += (text.empty() ? "" : ",") + std::string(is_list<Param<Params>> ? "(n)" : "()")),
+         ...);
+        return text + "->()";
+    }
+
     static constexpr bool has_count = (std::is_same_v<Param<Params>, int> || ...);
 
     template <Count count>
-    static void add_loop(std::vector<PyUFuncGenericFunction>& functions, std::vector<char>& types) {
-        functions.push_back(&inner_loop<count>);
+    static void add_types(std::vector<char>& types) {
         (types.push_back(static_cast<char>(Element<Param<Params>>::template type<count>)), ...);
         for (int type : Outputs<Result>::types) {
             types.push_back(static_cast<char>(type));
         }
+    }
+
+    template <Count count>
+    static void add_loop(std::vector<PyUFuncGenericFunction>& functions, std::vector<char>& types) {
+        functions.push_back(&inner_loop<count>);
+        add_types<count>(types);
     }
 };
 
@@ -428,14 +540,16 @@ struct UfuncRecord {
     std::vector<void*> data;
     std::vector<char> types;
     std::shared_ptr<void> loop;
+    std::string signature;  // empty for an element-wise ufunc
     PyObject* ufunc = nullptr;
 
     py::object get() {
         if (ufunc == nullptr) {
             require_numpy();
-            ufunc = PyUFunc_FromFuncAndData(functions.data(), data.data(), types.data(),
-                                            static_cast<int>(functions.size()), nin, nout,
-                                            PyUFunc_None, name, doc, 0);
+            ufunc = PyUFunc_FromFuncAndDataAndSignature(
+                functions.data(), data.data(), types.data(), static_cast<int>(functions.size()),
+                nin, nout, PyUFunc_None, name, doc, 0,
+                signature.empty() ? nullptr : signature.c_str());
             if (ufunc == nullptr) {
                 throw py::error_already_set();
             }
@@ -450,8 +564,15 @@ UfuncRecord* make_record(const char* name, const char* doc, Result (*function)(P
     using L = Loop<Result, Params...>;
     auto loop = std::make_shared<L>(L{function, std::move(keywords)});
     auto* record = new UfuncRecord{
-        name, doc, static_cast<int>(L::nin), static_cast<int>(L::nout), {}, {}, {}, loop};
-    L::template add_loop<Count::int32>(record->functions, record->types);
+        name, doc, static_cast<int>(L::nin), static_cast<int>(L::nout), {}, {}, {}, loop, {}};
+    if constexpr (L::rows) {
+        static_assert(!L::has_count, "a function of lists takes no integer count");
+        record->functions.push_back(&L::row_loop);
+        L::template add_types<Count::int32>(record->types);
+        record->signature = L::signature();
+    } else {
+        L::template add_loop<Count::int32>(record->functions, record->types);
+    }
     if constexpr (L::has_count) {
         L::template add_loop<Count::int64>(record->functions, record->types);
         L::template add_loop<Count::uint64>(record->functions, record->types);
@@ -593,11 +714,6 @@ py::object report_rejections(py::object result, const Rerun& rerun) {
     return result;
 }
 
-template <class>
-inline constexpr bool is_list = false;
-template <class T>
-inline constexpr bool is_list<std::vector<T>> = true;
-
 // The keyword names among the registration extras, in order.
 template <class... Extra>
 std::vector<const char*> keyword_names(const Extra&... extra) {
@@ -625,7 +741,7 @@ public:
     template <class Result, class... Params, class... Extra>
     void def(const char* name, Result (*function)(Params...), const char* doc,
              const Extra&... extra) {
-        if constexpr (!(is_list<Param<Params>> || ...)) {
+        if constexpr (!(std::is_same_v<Param<Params>, std::vector<std::int64_t>> || ...)) {
             static_assert(sizeof...(Extra) >= sizeof...(Params), "name every parameter");
             UfuncRecord* record = make_record(name, doc, function, keyword_names(extra...));
             records_.emplace_back(name, record);

@@ -16,12 +16,17 @@ from support import (
     is_count,
     is_flag,
     parameters,
+    is_list,
     takes_a_list,
+    takes_dates,
 )
 
 np = pytest.importorskip("numpy")
 
 SCALAR_FUNCTIONS = [f for f in all_functions() if not takes_a_list(f)]
+# Functions of lists of numbers: generalized ufuncs over rows. Functions of dates have no
+# array form.
+ROW_FUNCTIONS = [f for f in all_functions() if takes_a_list(f) and not takes_dates(f)]
 SPECIAL = [0.0, -0.0, math.inf, -math.inf, math.nan, 5e-324, -5e-324, 1e308, -1e308, 1.0, -1.0]
 
 
@@ -67,7 +72,8 @@ def test_submodules_and_functions_mirror_the_scalar_module():
     assert modules[-2:] == ["vectorized", "ufuncs"]
     for sub in SUBMODULES:
         scalar = getattr(pynumerra, sub)
-        expected = [f.__name__ for f in SCALAR_FUNCTIONS if f.__module__ == scalar.__name__]
+        expected = [f.__name__ for f in all_functions()
+                    if f.__module__ == scalar.__name__ and not takes_dates(f)]  # fmt: skip
         for kind in ("vectorized", "ufuncs"):
             array = getattr(getattr(pynumerra, kind), sub)
             assert array.__name__ == f"pynumerra.{kind}.{sub}"
@@ -77,7 +83,7 @@ def test_submodules_and_functions_mirror_the_scalar_module():
         assert list(getattr(pynumerra.ufuncs, sub).__all__) == expected
 
 
-@pytest.mark.parametrize("function", SCALAR_FUNCTIONS, ids=lambda f: f.__name__)
+@pytest.mark.parametrize("function", SCALAR_FUNCTIONS + ROW_FUNCTIONS, ids=lambda f: f.__name__)
 def test_keywords_defaults_and_docstring_match_the_scalar_twin(function):
     twin = vectorized_twin(function)
     assert [(n, d) for n, _, d in parameters(twin)] == [(n, d) for n, _, d in parameters(function)]
@@ -105,6 +111,50 @@ def test_every_element_is_the_scalar_result(function):
         assert result.dtype == np.float64
         assert np.array_equal(bits(result), bits(expected))
         assert np.array_equal(bits(bare), bits(expected))
+
+
+ROW_VALUES = [1.0, 2.5, 100.0, 1e-3, 0.0, -1.0, 1e300, math.nan, math.inf]
+
+
+@pytest.mark.parametrize("function", ROW_FUNCTIONS, ids=lambda f: f.__name__)
+def test_each_row_is_the_scalar_result_of_that_row(function):
+    """Days of prices (or cash flows), one row each: the list along the last axis."""
+    rng = np.random.default_rng(sum(map(ord, function.__name__)))
+    days, length = 60, 5
+    arguments = []
+    for _, annotation, _ in parameters(function):
+        if is_list(annotation):
+            rows = rng.uniform(0.5, 150.0, (days, length))
+            rows[rng.random(rows.shape) < 0.1] = rng.choice(ROW_VALUES)
+            rows[:, 0] *= rng.choice([1.0, -1.0], days)  # cash flows of both signs
+            arguments.append(rows)
+        else:
+            arguments.append(rng.choice([0.05, 0.1, 3.0, 100.0, -0.5, 0.0, math.nan], days))
+    with np.errstate(all="ignore"), pynumerra.vectorized.errstate(rejected="nan"):
+        result = vectorized_twin(function)(*arguments)
+    assert result.shape == (days,) and result.dtype == np.float64
+    for day in range(days):
+        row = [a[day].tolist() if np.ndim(a) == 2 else float(a[day]) for a in arguments]
+        try:
+            expected = function(*row)
+        except ValueError:
+            expected = math.nan
+        assert bits(result[day]) == bits(expected), (day, row)
+
+
+def test_value_line_rows_must_have_equal_lengths():
+    now, before = np.ones((3, 4)), np.ones((3, 5))
+    with pytest.raises(ValueError, match="mismatch in its core dimension"):
+        pynumerra.vectorized.equity.index_value_line_arith(100.0, now, before)
+
+
+def test_a_rejected_row_is_named_by_its_position():
+    flows = np.array([[-100.0, 60.0, 60.0], [-100.0, 10.0, 10.0], [100.0, 10.0, 10.0]])
+    with pytest.raises(ValueError) as raised:
+        pynumerra.vectorized.cashflows.irr(flows)
+    assert str(raised.value) == (
+        "values must hold a positive and a negative cash flow (at index 2)"
+    )
 
 
 def test_arguments_broadcast_by_numpy_rules():

@@ -4,14 +4,17 @@ Time value of money and cash-flow analysis functions
 from __future__ import annotations
 import numpy
 import typing
-__all__: tuple = ('fv', 'pv', 'pmt', 'nper', 'ipmt', 'ppmt', 'rate')
+__all__: tuple = ('fv', 'pv', 'pmt', 'nper', 'ipmt', 'ppmt', 'rate', 'npv', 'irr', 'mirr')
 def __dir__() -> list:
     ...
 def __getattr__(arg0: str) -> typing.Any:
     ...
 fv: numpy.ufunc
 ipmt: numpy.ufunc
+irr: numpy.ufunc
+mirr: numpy.ufunc
 nper: numpy.ufunc
+npv: numpy.ufunc
 pmt: numpy.ufunc
 ppmt: numpy.ufunc
 pv: numpy.ufunc

@@ -5,7 +5,7 @@ from __future__ import annotations
 import numpy
 import numpy.typing
 import typing
-__all__: list[str] = ['fv', 'ipmt', 'nper', 'pmt', 'ppmt', 'pv', 'rate']
+__all__: list[str] = ['fv', 'ipmt', 'irr', 'mirr', 'nper', 'npv', 'pmt', 'ppmt', 'pv', 'rate']
 def fv(rate: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pmt: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Future value of a present value and a series of equal payments
@@ -14,9 +14,21 @@ def ipmt(rate: numpy.typing.ArrayLike, per: numpy.typing.ArrayLike, nper: numpy.
     """
     Interest part of payment number per of an annuity
     """
+def irr(values: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Internal rate of return of cash flows one period apart, the root closest to zero
+    """
+def mirr(values: numpy.typing.ArrayLike, finance_rate: numpy.typing.ArrayLike, reinvest_rate: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Modified internal rate of return of cash flows one period apart
+    """
 def nper(rate: numpy.typing.ArrayLike, pmt: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike = 0.0, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Number of periods of payments that turn a present value into a future value
+    """
+def npv(rate: numpy.typing.ArrayLike, values: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Net present value of cash flows one period apart, the first undiscounted
     """
 def pmt(rate: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike = 0.0, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """

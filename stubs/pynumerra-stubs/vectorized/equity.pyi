@@ -5,7 +5,7 @@ from __future__ import annotations
 import numpy
 import numpy.typing
 import typing
-__all__: list[str] = ['cost_of_equity', 'ddm_gordon_growth', 'ddm_single_period', 'market_cap', 'ownership_fraction', 'profit_simple', 'profit_with_costs', 'return_simple']
+__all__: list[str] = ['cost_of_equity', 'ddm_gordon_growth', 'ddm_infinite', 'ddm_multi_period', 'ddm_single_period', 'index_cap_weighted', 'index_price_weighted', 'index_value_line_arith', 'index_value_line_geo', 'market_cap', 'ownership_fraction', 'profit_simple', 'profit_with_costs', 'return_simple']
 def cost_of_equity(D1: numpy.typing.ArrayLike, S1: numpy.typing.ArrayLike, S0: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Calculate cost of equity using dividend growth model
@@ -14,9 +14,33 @@ def ddm_gordon_growth(D1: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, g: 
     """
     Gordon growth model for dividend discount valuation
     """
+def ddm_infinite(dividends: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Infinite-period dividend discount model (perpetuity)
+    """
+def ddm_multi_period(dividends: numpy.typing.ArrayLike, ST: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Multi-period dividend discount model with terminal value
+    """
 def ddm_single_period(D1: numpy.typing.ArrayLike, S1: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Single-period dividend discount model
+    """
+def index_cap_weighted(prev_index: numpy.typing.ArrayLike, caps_now: numpy.typing.ArrayLike, caps_prev: numpy.typing.ArrayLike, J: numpy.typing.ArrayLike = 0.0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Calculate capitalization-weighted index value
+    """
+def index_price_weighted(prices: numpy.typing.ArrayLike, D: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Calculate price-weighted index value
+    """
+def index_value_line_arith(prev_index: numpy.typing.ArrayLike, prices_now: numpy.typing.ArrayLike, prices_prev: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Calculate Value Line arithmetic index
+    """
+def index_value_line_geo(prev_index: numpy.typing.ArrayLike, prices_now: numpy.typing.ArrayLike, prices_prev: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Calculate Value Line geometric index
     """
 def market_cap(shares_outstanding: numpy.typing.ArrayLike, price: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
