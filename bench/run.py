@@ -15,6 +15,7 @@ import platform
 import statistics
 import timeit
 
+import dask.array as da
 import numerra_bench_floor as floor
 import numpy as np
 import numpy_financial as npf
@@ -45,6 +46,38 @@ def seconds(stmt, namespace, budget=0.2, repeats=7):
     while elapsed * number < budget / repeats and number < 10**8:
         number *= 10 if elapsed * number * 10 < budget / repeats else 2
     return statistics.median(timer.repeat(repeat=repeats, number=number)) / number
+
+
+def paired(first, second, namespace, budget=0.5, repeats=7):
+    """Medians of two statements timed in alternation (the second may be None)."""
+    if second is None:
+        return seconds(first, namespace, budget, repeats), None
+    timers = [timeit.Timer(stmt, globals=namespace) for stmt in (first, second)]
+    number = max(1, int(budget / max(timers[0].timeit(1), 1e-9) / repeats))
+    if SMOKE:
+        number, repeats = 1, 1
+    samples = [[], []]
+    for _ in range(repeats):
+        for timer, sample in zip(timers, samples):
+            sample.append(timer.timeit(number) / number)
+    return statistics.median(samples[0]), statistics.median(samples[1])
+
+
+def dask_threads():
+    """compound_discrete over a lazy dask array in four chunks: the threaded scheduler against
+    the same graph on one thread."""
+    n = 40_000 if SMOKE else 10_000_000
+    p0 = da.linspace(1.0, 1000.0, n, chunks=n // 4)
+    graph = v_rates.compound_discrete(p0, 0.05, 12, 2.0).sum()
+    namespace = dict(graph=graph)
+    t_threads, t_one = paired(
+        "graph.compute(scheduler='threads', num_workers=2)",
+        "graph.compute(scheduler='synchronous')", namespace, budget=2.0, repeats=5,
+    )  # fmt: skip
+    print(f"## Dask, threaded ({n:,} elements of compound_discrete in 4 chunks; ms)\n")
+    print("| 2 threads | 1 thread | speed-up |")
+    print("|---|---|---|")
+    print(f"| {t_threads * 1e3:,.1f} | {t_one * 1e3:,.1f} | {ratio(t_one, t_threads)} |\n")
 
 
 def ns(value):
@@ -200,28 +233,43 @@ def array_path():
                v_forwards=v_forwards, v_options=v_options, equity=equity, rates=rates,
                forwards=pynumerra.forwards, options=options, zip=zip,
                numpy_price_risk_neutral=numpy_price_risk_neutral)  # fmt: skip
+    a["m32"] = a["m"].astype(np.int32)  # the C++ loop takes the core's int
+    a["strided"] = np.repeat(a["S0"], 2)[::2]
+    ns_["floor"] = floor
     rows = [
         ("market_cap", "v_equity.market_cap(a['shares'], a['S0'])",
+         "floor.loop_market_cap(a['shares'], a['S0'])",
          "[equity.market_cap(x, y) for x, y in zip(l['shares'], l['S0'])]",
          "a['shares'] * a['S0']"),
         ("compound_discrete", "v_rates.compound_discrete(a['S0'], a['r'], a['m'], a['years'])",
+         "floor.loop_compound_discrete(a['S0'], a['r'], a['m32'], a['years'])",
          "[rates.compound_discrete(p, r, m, y) for p, r, m, y in "
          "zip(l['S0'], l['r'], l['m'], l['years'])]",
          "np.power(1.0 + a['r'] / a['m'], a['m'] * a['years']) * a['S0']"),
+        ("compound_discrete, strided p0",
+         "v_rates.compound_discrete(a['strided'], a['r'], a['m'], a['years'])",
+         "floor.loop_compound_discrete(a['S0'], a['r'], a['m32'], a['years'])",
+         "[rates.compound_discrete(p, r, m, y) for p, r, m, y in "
+         "zip(l['S0'], l['r'], l['m'], l['years'])]",
+         "np.power(1.0 + a['r'] / a['m'], a['m'] * a['years']) * a['strided']"),
         ("forward_price_cont_yield",
          "v_forwards.forward_price_cont_yield(a['S0'], a['r'], a['q'], a['tau'])",
+         "floor.loop_forward_price_cont_yield(a['S0'], a['r'], a['q'], a['tau'])",
          "[forwards.forward_price_cont_yield(s, r, q, t) for s, r, q, t in "
          "zip(l['S0'], l['r'], l['q'], l['tau'])]",
          "np.exp((a['r'] - a['q']) * a['tau']) * a['S0']"),
         ("price_risk_neutral_one_period",
          "v_options.price_risk_neutral_one_period(a['S0'], a['Su'], a['Sd'], a['Cu'], a['Cd'], "
          "a['r'], a['tau'])",
+         "floor.loop_price_risk_neutral_one_period(a['S0'], a['Su'], a['Sd'], a['Cu'], "
+         "a['Cd'], a['r'], a['tau'])",
          "[options.price_risk_neutral_one_period(*x) for x in zip(l['S0'], l['Su'], l['Sd'], "
          "l['Cu'], l['Cd'], l['r'], l['tau'])]",
          "numpy_price_risk_neutral(a['S0'], a['Su'], a['Sd'], a['Cu'], a['Cd'], a['r'], "
          "a['tau'])"),
         ("check_put_call_parity",
          "v_options.check_put_call_parity(a['C'], a['P'], a['S0'], a['K'], a['r'], a['tau'])",
+         None,
          "[options.check_put_call_parity(*x) for x in zip(l['C'], l['P'], l['S0'], l['K'], "
          "l['r'], l['tau'])]",
          "1e-08 > np.abs((a['P'] + a['S0']) - ((a['C'] + 0.0) + a['K'] * np.exp(-a['r'] * "
@@ -229,24 +277,39 @@ def array_path():
     ]  # fmt: skip
     print(f"## Array path ({n:,} elements; ns per element)\n")
     print(
-        "| function | pynumerra.vectorized | loop of scalar calls | NumPy expression "
-        "| loop / vectorized | vectorized / NumPy | NumPy bit-identical |"
+        "| function | pynumerra.vectorized | C++ loop | loop of scalar calls | NumPy expression "
+        "| vectorized / C++ loop | loop / vectorized | vectorized / NumPy | NumPy bit-identical |"
     )
-    print("|---|---|---|---|---|---|---|")
-    for name, ours, loop, expression in rows:
-        t_ours = seconds(ours, ns_, budget=1.0, repeats=5) / n
+    print("|---|---|---|---|---|---|---|---|---|")
+    for name, ours, floor_loop, loop, expression in rows:
+        # The array form and its floor alternate, so that both see the same machine.
+        t_ours, t_floor = paired(ours, floor_loop, ns_)
+        t_ours, t_floor = t_ours / n, t_floor / n if floor_loop else None
         t_loop = seconds(loop, ns_, budget=1.0, repeats=3) / loop_n
         t_np = seconds(expression, ns_, budget=1.0, repeats=5) / n
         ours_result, np_result = eval(ours, ns_), eval(expression, ns_)
+        if floor_loop:
+            assert np.array_equal(ours_result, eval(floor_loop, ns_))
         same = np.array_equal(ours_result, np_result)
         differing = "yes" if same else f"no ({np.count_nonzero(ours_result != np_result):,} differ)"
+        floor_cells = f"{ns(t_floor)} | " if t_floor else "n/a | "
+        floor_ratio = f"{ratio(t_ours, t_floor)} | " if t_floor else "n/a | "
         print(
-            f"| {name} | {ns(t_ours)} | {ns(t_loop)} | {ns(t_np)} | {ratio(t_loop, t_ours)} "
-            f"| {ratio(t_ours, t_np)} | {differing} |"
+            f"| {name} | {ns(t_ours)} | {floor_cells}{ns(t_loop)} | {ns(t_np)} | {floor_ratio}"
+            f"{ratio(t_loop, t_ours)} | {ratio(t_ours, t_np)} | {differing} |"
         )
+    one = "v_rates.compound_discrete(100.0, 0.05, 12, 2.0)"
+    t_one, t_vectorize = paired(one, "floor.vectorize_compound_discrete(100.0, 0.05, 12, 2.0)",
+                                ns_, budget=0.3)  # fmt: skip
+    print(
+        f"\nOne call with scalar arguments: {ns(t_one)} ns for `pynumerra.vectorized` against "
+        f"{ns(t_vectorize)} ns for the same function under pybind11's `py::vectorize` "
+        f"({ratio(t_one, t_vectorize)}).\n"
+    )
+    dask_threads()
     # numpy-financial's future value of a single deposit: fv(rate, nper, 0, -pv).
     fv = "npf.fv(a['r'] / a['m'], a['m'] * a['years'], 0.0, -a['S0'])"
-    t_ours = seconds(rows[1][1], ns_, budget=1.0, repeats=5) / n
+    t_ours = seconds(rows[1][1], ns_, budget=1.0, repeats=5) / n  # compound_discrete
     t_fv = seconds(fv, ns_, budget=1.0, repeats=5) / n
     close = np.allclose(eval(rows[1][1], ns_), eval(fv, ns_), rtol=1e-12)
     print(

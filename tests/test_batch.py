@@ -43,13 +43,12 @@ def test_process_pool(batch):
 def test_dask_distributed_local_cluster(batch):
     distributed = pytest.importorskip("distributed")
     bag = pytest.importorskip("dask.bag")
-    np = pytest.importorskip("numpy")
     dask_array = pytest.importorskip("dask.array")
     from pynumerra.vectorized import options as vector_options
 
     expected = [rates.compound_discrete(*row) for row in batch]
-    S = np.linspace(50.0, 150.0, BATCH)
-    K = S[::-1].copy()
+    lazy_S = dask_array.linspace(50.0, 150.0, BATCH, chunks=5_000)
+    S = lazy_S.compute()
     with (
         distributed.LocalCluster(
             n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None
@@ -59,12 +58,10 @@ def test_dask_distributed_local_cluster(batch):
         # Scalar functions over a bag of rows.
         rows = bag.from_sequence(batch, npartitions=8)
         assert rows.starmap(rates.compound_discrete).compute() == expected
-        # Array functions over the blocks of a Dask array.
-        result = dask_array.map_blocks(
-            vector_options.profit_call,
-            dask_array.from_array(S, chunks=5_000),
-            dask_array.from_array(K, chunks=5_000),
-            5.0, 0.05, 1.0, dtype=float,
-        ).compute()  # fmt: skip
+        # Array functions over a lazy Dask array: the graph holds the ufunc, by name.
+        lazy = vector_options.profit_call(lazy_S, lazy_S[::-1], 5.0, 0.05, 1.0)
+        assert isinstance(lazy, dask_array.Array)
+        result = lazy.compute()
         assert client.scheduler_info()["workers"]
-    assert result.tolist() == [options.profit_call(s, k, 5.0, 0.05, 1.0) for s, k in zip(S, K)]
+    expected = [options.profit_call(s, k, 5.0, 0.05, 1.0) for s, k in zip(S, S[::-1])]
+    assert result.tolist() == expected

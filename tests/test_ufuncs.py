@@ -204,8 +204,10 @@ def test_errstate_is_local_to_its_thread_and_context():
         seen["after nested"] = rejects()
         seen["other context"] = contextvars.Context().run(rejects)
     seen["outside"] = rejects()
-    assert seen == {"thread": "raise", "inside": "nan", "nested": "raise",
-                    "after nested": "nan", "other context": "raise", "outside": "raise"}  # fmt: skip
+    assert seen == {
+        "thread": "raise", "inside": "nan", "nested": "raise", "after nested": "nan",
+        "other context": "raise", "outside": "raise",
+    }  # fmt: skip
 
 
 def test_loops_run_without_the_interpreter_lock():

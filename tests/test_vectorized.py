@@ -15,8 +15,8 @@ from support import (
     all_functions,
     is_count,
     is_flag,
-    parameters,
     is_list,
+    parameters,
     takes_a_list,
     takes_dates,
 )
