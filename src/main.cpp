@@ -249,8 +249,11 @@ void add_errstate(py::module_& vectorized) {
                            "position, 'nan' NaN in its place, 'warn' NaN and one "
                            "RuntimeWarning.\nLocal to the thread and the context, as "
                            "np.errstate is.")
-        .def(py::init<std::string>(), py::kw_only(), arg("rejected"))
-        .def_property_readonly("rejected", &ErrorState::mode)
+        .def(py::init<const numerra_python::RejectedMode&>(), py::kw_only(), arg("rejected"))
+        .def_property_readonly("rejected",
+                               [](const ErrorState& state) {
+                                   return numerra_python::RejectedMode(py::str(state.mode()));
+                               })
         .def(
             "__enter__",
             [](ErrorState& state) -> ErrorState& {

@@ -56,6 +56,10 @@ NUMERRA_ANNOTATED_OBJECT(FloatArray);
 NUMERRA_ANNOTATED_OBJECT(BoolArray);
 NUMERRA_ANNOTATED_OBJECT(FloatArrayPair);
 #undef NUMERRA_ANNOTATED_OBJECT
+// The mode of errstate, a str.
+struct RejectedMode : py::str {
+    PYBIND11_OBJECT_DEFAULT(RejectedMode, str, PyUnicode_Check)
+};
 }  // namespace numerra_python
 
 namespace pybind11::detail {
@@ -70,6 +74,10 @@ struct handle_type_name<numerra_python::FloatArray> {
 template <>
 struct handle_type_name<numerra_python::BoolArray> {
     static constexpr auto name = const_name("numpy.typing.NDArray[numpy.bool_] | numpy.bool_");
+};
+template <>
+struct handle_type_name<numerra_python::RejectedMode> {
+    static constexpr auto name = const_name("typing.Literal['raise', 'nan', 'warn']");
 };
 template <>
 struct handle_type_name<numerra_python::FloatArrayPair> {
@@ -601,7 +609,7 @@ inline std::string current_rejected_mode() {
 // context only.
 class ErrorState {
 public:
-    explicit ErrorState(std::string rejected) : mode_(std::move(rejected)) {
+    explicit ErrorState(const RejectedMode& rejected) : mode_(rejected.cast<std::string>()) {
         if (mode_ != "raise" && mode_ != "nan" && mode_ != "warn") {
             throw py::value_error("rejected must be 'raise', 'nan' or 'warn'");
         }

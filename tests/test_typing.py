@@ -53,6 +53,15 @@ equity.ddm_multi_period(range(3), 10.0, 0.05)
 rates.compound_discrete(100.0, 0.05, 12, 2)
 rates.compound_discrete(100, 0.05, True, 2.0)
 version: str = pynumerra.__version__
+
+from pynumerra import ufuncs, vectorized
+
+caps = vectorized.equity.market_cap(np.array([1.0, 2.0]), [3.0, 4.0], out=np.empty(2))
+levels = vectorized.equity.index_price_weighted(np.ones((4, 3)), 3.0)
+up, down = vectorized.options.payoff_binomial_call(np.array([120.0]), 80.0, 100.0)
+with vectorized.errstate(rejected="nan"):
+    growth = vectorized.equity.ddm_gordon_growth(2.0, 0.1, np.array([0.05, 0.2]))
+bare: np.ufunc = ufuncs.rates.compound_discrete
 """
 
 # (call, what mypy says, what pyright says) for calls that are wrong.
@@ -65,6 +74,11 @@ WRONG_CALLS = [
      "compound_discrete"),
     ('pynumerra.equity.index_price_weighted("123", 3)', "index_price_weighted",
      "index_price_weighted"),
+    ('pynumerra.vectorized.errstate(rejected="ignore")', 'Argument "rejected" to "errstate"',
+     "rejected"),
+    ("y: str = pynumerra.vectorized.equity.market_cap(1.0, 2.0)",
+     "Incompatible types in assignment", "str"),
+    ("pynumerra.vectorized.equity.market_cap(1.0, prize=2.0)", "market_cap", "price"),
 ]  # fmt: skip
 
 

@@ -2,6 +2,7 @@
 Element-wise forms of the scalar functions over NumPy arrays
 """
 from __future__ import annotations
+import typing
 from . import equity
 from . import options
 from . import forwards
@@ -19,8 +20,8 @@ class errstate:
         ...
     def __exit__(self, *args) -> None:
         ...
-    def __init__(self, *, rejected: str) -> None:
+    def __init__(self, *, rejected: typing.Literal['raise', 'nan', 'warn']) -> None:
         ...
     @property
-    def rejected(self) -> str:
+    def rejected(self) -> typing.Literal['raise', 'nan', 'warn']:
         ...
