@@ -92,3 +92,47 @@ def test_arguments_keep_no_extra_reference():
         except ValueError:
             pass
     assert (sys.getrefcount(rate), sys.getrefcount(prices)) == before
+
+
+def array_round(np, vectorized, ufuncs, growth, rows):
+    """Array calls on every path: a plain call, rows, a pair, a rejected element raised and
+    returned as NaN, a bare ufunc that warns, and a refused dtype."""
+    vectorized.rates.compound_discrete(growth, 0.05, 12, 2.0)
+    vectorized.equity.index_price_weighted(rows, 3.0)
+    vectorized.options.payoff_binomial_call(growth, 0.0, 0.01)
+    try:
+        vectorized.equity.ddm_gordon_growth(2.0, 0.1, growth)
+    except ValueError:
+        pass
+    with vectorized.errstate(rejected="nan"):
+        vectorized.equity.ddm_gordon_growth(2.0, 0.1, growth)
+    with np.errstate(invalid="ignore"):
+        ufuncs.equity.ddm_gordon_growth(2.0, 0.1, growth)
+    try:
+        vectorized.equity.market_cap(np.array(["1.0"]), 2.0)
+    except TypeError:
+        pass
+
+
+@pytest.mark.skipif(not os.path.exists("/proc/self/statm"), reason="needs /proc")
+def test_array_calls_leave_nothing_behind():
+    np = pytest.importorskip("numpy")
+    from pynumerra import ufuncs, vectorized
+
+    growth, rows = np.linspace(0.0, 0.2, 64), np.ones((8, 16))
+    arguments = (np, vectorized, ufuncs, growth, rows)
+    for _ in range(2_000):
+        array_round(*arguments)
+    gc.collect()
+    tracemalloc.start()
+    traced_before = tracemalloc.get_traced_memory()[0]
+    resident_before = resident_bytes()
+    for _ in range(20_000):
+        array_round(*arguments)
+    gc.collect()
+    traced_growth = tracemalloc.get_traced_memory()[0] - traced_before
+    tracemalloc.stop()
+    resident_growth = resident_bytes() - resident_before
+    # One leaked 64-element result per round would be 10 MB.
+    assert traced_growth < 64 * 1024
+    assert resident_growth < 4 * 1024 * 1024

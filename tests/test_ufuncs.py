@@ -230,3 +230,24 @@ def test_loops_run_without_the_interpreter_lock():
     worker.join()
     # Held for the loop, the lock would leave this thread a few switch intervals at most.
     assert observed[-1] - observed[0] > 0.5 * timing["call"]
+
+
+def test_threads_see_their_own_rejections():
+    def reject_at(position, seen):
+        r = np.full(200_000, 0.2)
+        r[position] = 0.1
+        for _ in range(20):
+            try:
+                v.equity.ddm_gordon_growth(2.0, r, 0.15)
+            except ValueError as error:
+                seen.append(str(error))
+
+    seen = {position: [] for position in (7, 150_000, 199_999)}
+    workers = [threading.Thread(target=reject_at, args=item) for item in seen.items()]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
+    assert seen == {
+        position: [f"g must be less than r (at index {position})"] * 20 for position in seen
+    }
