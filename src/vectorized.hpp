@@ -11,8 +11,8 @@
 // defaults, passes NumPy's ufunc keywords on, and turns rejected elements into the error
 // `errstate` asks for (see RejectionLog). The loops, their element types and the wrapper are
 // derived from the signature, one parameter type at a time (Element); a parameter type
-// without a rule stops the build. A function of lists of numbers gets a generalized ufunc over
-// rows (the last axis); functions of dates have no array form.
+// without a rule stops the build. A function of lists gets a generalized ufunc over rows (the
+// last axis).
 //
 // NumPy is imported on the first use of a ufunc only, so the scalar module works without it.
 #pragma once
@@ -305,8 +305,36 @@ struct Element<std::vector<double>> {
     using Stored = double;
     template <Count>
     static constexpr int type = NPY_DOUBLE;
+    static void check(const std::vector<double>&) {}
     static py::object prepare(py::object value) {
         return value;
+    }
+};
+
+// Dates: one row of day numbers since 1970-01-01 (int64) in the ufunc; the array function
+// takes datetime64 arrays (of any unit, by calendar date) or date objects and passes day
+// numbers.
+template <>
+struct Element<std::vector<std::int64_t>> {
+    template <Count>
+    using Stored = std::int64_t;
+    template <Count>
+    static constexpr int type = NPY_INT64;
+    static void check(const std::vector<std::int64_t>& days) {
+        if (std::find(days.begin(), days.end(), std::numeric_limits<std::int64_t>::min()) !=
+            days.end()) {
+            throw std::invalid_argument("dates must not hold NaT");
+        }
+    }
+    static py::object prepare(py::object value) {
+        const py::module_ numpy = py::module_::import("numpy");
+        py::object dates =
+            py::hasattr(value, "__dask_graph__") ? value : numpy.attr("asarray")(value);
+        const char kind = dates.attr("dtype").attr("kind").cast<std::string>()[0];
+        if (kind != 'M' && kind != 'O') {
+            throw py::type_error("dates must be datetime64 values or datetime.date objects");
+        }
+        return dates.attr("astype")("datetime64[D]").attr("astype")("int64");
     }
 };
 
@@ -446,8 +474,10 @@ struct Loop {
     template <std::size_t I>
     using ParamAt = Param<std::tuple_element_t<I, std::tuple<Params...>>>;
     template <std::size_t I>
-    using ArgumentAt =
-        std::conditional_t<is_list<ParamAt<I>>, const std::vector<double>&, ParamAt<I>>;
+    using ArgumentAt = std::conditional_t<is_list<ParamAt<I>>, const ParamAt<I>&, ParamAt<I>>;
+    // A vector per list parameter, reused from row to row (an empty one for the others).
+    using Buffers = std::tuple<
+        std::conditional_t<is_list<Param<Params>>, Param<Params>, std::vector<double>>...>;
 
     // The position among the lists of the list parameter I: its core stride follows the
     // outer strides of all operands.
@@ -463,15 +493,16 @@ struct Loop {
 
     template <std::size_t I>
     ArgumentAt<I> argument(char* const* args, const npy_intp* dimensions, const npy_intp* steps,
-                           npy_intp k, std::vector<double>* buffers) const {
+                           npy_intp k, Buffers& buffers) const {
         const char* start = args[I] + k * steps[I];
         if constexpr (is_list<ParamAt<I>>) {
             const npy_intp stride = steps[nin + nout + row_number<I>()];
-            std::vector<double>& row = buffers[I];
+            ParamAt<I>& row = std::get<I>(buffers);
             row.resize(static_cast<std::size_t>(dimensions[1]));
             for (std::size_t j = 0; j < row.size(); ++j) {
-                std::memcpy(&row[j], start + static_cast<npy_intp>(j) * stride, sizeof(double));
+                std::memcpy(&row[j], start + static_cast<npy_intp>(j) * stride, sizeof(row[j]));
             }
+            Element<ParamAt<I>>::check(row);
             return row;
         } else {
             return Element<ParamAt<I>>::take(read<ParamAt<I>, Count::int32>(start), keywords[I]);
@@ -482,7 +513,7 @@ struct Loop {
     static void run_rows(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data,
                          std::index_sequence<Index...>) {
         const Loop& loop = *static_cast<const Loop*>(data);
-        std::vector<double> buffers[nin];
+        Buffers buffers;
         FloatingPointReport report;
         for (npy_intp k = 0; k < dimensions[0]; ++k) {
             char* outputs[nout];
@@ -749,29 +780,25 @@ public:
     template <class Result, class... Params, class... Extra>
     void def(const char* name, Result (*function)(Params...), const char* doc,
              const Extra&... extra) {
-        if constexpr (!(std::is_same_v<Param<Params>, std::vector<std::int64_t>> || ...)) {
-            static_assert(sizeof...(Extra) >= sizeof...(Params), "name every parameter");
-            UfuncRecord* record = make_record(name, doc, function, keyword_names(extra...));
-            records_.emplace_back(name, record);
-            using Annotation = typename Outputs<Result>::Annotation;
-            functions_.def(
-                name,
-                [record](const AnyArgument<Params>&... args,
-                         const py::kwargs& options) -> Annotation {
-                    py::object ufunc = record->get();
-                    const py::tuple prepared =
-                        py::make_tuple(Element<Param<Params>>::prepare(args)...);
-                    RecordedCall call;
-                    py::object result = ufunc(*prepared, **options);
-                    return Annotation(report_rejections(std::move(result), [&] {
-                        py::dict ordered(options);
-                        ordered.attr("pop")("out", py::none());
-                        ordered["order"] = "C";
-                        return ufunc(*prepared, **ordered);
-                    }));
-                },
-                doc, extra...);
-        }
+        static_assert(sizeof...(Extra) >= sizeof...(Params), "name every parameter");
+        UfuncRecord* record = make_record(name, doc, function, keyword_names(extra...));
+        records_.emplace_back(name, record);
+        using Annotation = typename Outputs<Result>::Annotation;
+        functions_.def(
+            name,
+            [record](const AnyArgument<Params>&... args, const py::kwargs& options) -> Annotation {
+                py::object ufunc = record->get();
+                const py::tuple prepared = py::make_tuple(Element<Param<Params>>::prepare(args)...);
+                RecordedCall call;
+                py::object result = ufunc(*prepared, **options);
+                return Annotation(report_rejections(std::move(result), [&] {
+                    py::dict ordered(options);
+                    ordered.attr("pop")("out", py::none());
+                    ordered["order"] = "C";
+                    return ufunc(*prepared, **ordered);
+                }));
+            },
+            doc, extra...);
     }
 
     // The ufuncs are made on first access (module __getattr__), so that NumPy is imported

@@ -201,9 +201,5 @@ def takes_a_list(function):
     return any(is_list(a) or is_dates(a) for _, a, _ in parameters(function))
 
 
-def takes_dates(function):
-    return any(is_dates(a) for _, a, _ in parameters(function))
-
-
 def result_annotation(function):
     return _signature_line(function).rsplit(" -> ", 1)[1]

@@ -14,19 +14,18 @@ from support import (
     accepted,
     all_functions,
     is_count,
+    is_dates,
     is_flag,
     is_list,
     parameters,
     takes_a_list,
-    takes_dates,
 )
 
 np = pytest.importorskip("numpy")
 
 SCALAR_FUNCTIONS = [f for f in all_functions() if not takes_a_list(f)]
-# Functions of lists of numbers: generalized ufuncs over rows. Functions of dates have no
-# array form.
-ROW_FUNCTIONS = [f for f in all_functions() if takes_a_list(f) and not takes_dates(f)]
+# Functions of lists: generalized ufuncs over rows.
+ROW_FUNCTIONS = [f for f in all_functions() if takes_a_list(f)]
 SPECIAL = [0.0, -0.0, math.inf, -math.inf, math.nan, 5e-324, -5e-324, 1e308, -1e308, 1.0, -1.0]
 
 
@@ -72,8 +71,7 @@ def test_submodules_and_functions_mirror_the_scalar_module():
     assert modules[-2:] == ["vectorized", "ufuncs"]
     for sub in SUBMODULES:
         scalar = getattr(pynumerra, sub)
-        expected = [f.__name__ for f in all_functions()
-                    if f.__module__ == scalar.__name__ and not takes_dates(f)]  # fmt: skip
+        expected = [f.__name__ for f in all_functions() if f.__module__ == scalar.__name__]
         for kind in ("vectorized", "ufuncs"):
             array = getattr(getattr(pynumerra, kind), sub)
             assert array.__name__ == f"pynumerra.{kind}.{sub}"
@@ -123,7 +121,11 @@ def test_each_row_is_the_scalar_result_of_that_row(function):
     days, length = 60, 5
     arguments = []
     for _, annotation, _ in parameters(function):
-        if is_list(annotation):
+        if is_dates(annotation):
+            steps = rng.integers(0, 400, (days, length))
+            steps[:, 0] = rng.integers(-5_000, 5_000, days)
+            arguments.append(np.datetime64("2000-01-01") + np.cumsum(steps, axis=1))
+        elif is_list(annotation):
             rows = rng.uniform(0.5, 150.0, (days, length))
             rows[rng.random(rows.shape) < 0.1] = rng.choice(ROW_VALUES)
             rows[:, 0] *= rng.choice([1.0, -1.0], days)  # cash flows of both signs
@@ -134,12 +136,28 @@ def test_each_row_is_the_scalar_result_of_that_row(function):
         result = vectorized_twin(function)(*arguments)
     assert result.shape == (days,) and result.dtype == np.float64
     for day in range(days):
-        row = [a[day].tolist() if np.ndim(a) == 2 else float(a[day]) for a in arguments]
+        row = [a[day] if np.ndim(a) == 2 else float(a[day]) for a in arguments]
         try:
             expected = function(*row)
         except ValueError:
             expected = math.nan
         assert bits(result[day]) == bits(expected), (day, row)
+
+
+def test_dates_take_datetime64_of_any_unit_and_date_objects():
+    cf = pynumerra.vectorized.cashflows
+    values = np.array([[-100.0, 50.0, 60.0], [-100.0, 10.0, 120.0]])
+    days = np.array([["2020-01-01", "2020-06-01", "2021-01-01"],
+                     ["2020-01-01", "2021-01-01", "2022-03-01"]], dtype="datetime64[D]")  # fmt: skip
+    expected = [pynumerra.cashflows.xirr(v, d) for v, d in zip(values, days, strict=True)]
+    assert cf.xirr(values, days).tolist() == expected
+    late_in_the_day = days.astype("datetime64[ns]") + np.timedelta64(23, "h")
+    assert cf.xirr(values, late_in_the_day).tolist() == expected
+    assert cf.xirr(values[1], days[1].tolist()) == expected[1]
+    with pytest.raises(ValueError, match=r"^dates must not hold NaT \(at index 1\)$"):
+        cf.xnpv(0.05, values, np.array([days[0], ["2020-01-01", "NaT", "2021-01-01"]]))
+    with pytest.raises(TypeError, match="dates must be datetime64"):
+        cf.xnpv(0.05, values, np.array([1, 2, 3]))
 
 
 def test_value_line_rows_must_have_equal_lengths():

@@ -4,7 +4,7 @@ Time value of money and cash-flow analysis functions
 from __future__ import annotations
 import numpy
 import typing
-__all__: tuple = ('fv', 'pv', 'pmt', 'nper', 'ipmt', 'ppmt', 'rate', 'npv', 'irr', 'mirr')
+__all__: tuple = ('fv', 'pv', 'pmt', 'nper', 'ipmt', 'ppmt', 'rate', 'npv', 'irr', 'mirr', 'xnpv', 'xirr')
 def __dir__() -> list:
     ...
 def __getattr__(arg0: str) -> typing.Any:
@@ -19,3 +19,5 @@ pmt: numpy.ufunc
 ppmt: numpy.ufunc
 pv: numpy.ufunc
 rate: numpy.ufunc
+xirr: numpy.ufunc
+xnpv: numpy.ufunc

@@ -5,7 +5,7 @@ from __future__ import annotations
 import numpy
 import numpy.typing
 import typing
-__all__: list[str] = ['fv', 'ipmt', 'irr', 'mirr', 'nper', 'npv', 'pmt', 'ppmt', 'pv', 'rate']
+__all__: list[str] = ['fv', 'ipmt', 'irr', 'mirr', 'nper', 'npv', 'pmt', 'ppmt', 'pv', 'rate', 'xirr', 'xnpv']
 def fv(rate: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pmt: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Future value of a present value and a series of equal payments
@@ -45,4 +45,12 @@ def pv(rate: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pmt: numpy.ty
 def rate(nper: numpy.typing.ArrayLike, pmt: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike = 0.0, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
     """
     Rate per period of an annuity, the root closest to zero
+    """
+def xirr(values: numpy.typing.ArrayLike, dates: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Internal rate of return of dated cash flows, the root closest to zero
+    """
+def xnpv(rate: numpy.typing.ArrayLike, values: numpy.typing.ArrayLike, dates: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+    """
+    Net present value of dated cash flows, in years of 365 days
     """
