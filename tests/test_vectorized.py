@@ -147,8 +147,10 @@ def test_each_row_is_the_scalar_result_of_that_row(function):
 def test_dates_take_datetime64_of_any_unit_and_date_objects():
     cf = pynumerra.vectorized.cashflows
     values = np.array([[-100.0, 50.0, 60.0], [-100.0, 10.0, 120.0]])
-    days = np.array([["2020-01-01", "2020-06-01", "2021-01-01"],
-                     ["2020-01-01", "2021-01-01", "2022-03-01"]], dtype="datetime64[D]")  # fmt: skip
+    days = np.array(
+        [["2020-01-01", "2020-06-01", "2021-01-01"], ["2020-01-01", "2021-01-01", "2022-03-01"]],
+        dtype="datetime64[D]",
+    )
     expected = [pynumerra.cashflows.xirr(v, d) for v, d in zip(values, days, strict=True)]
     assert cf.xirr(values, days).tolist() == expected
     late_in_the_day = days.astype("datetime64[ns]") + np.timedelta64(23, "h")
