@@ -713,7 +713,7 @@ inline py::object first_result(const py::object& result) {
 // Turns the rejections of the call that gave `result` into the error or warning the errstate
 // asks for. The rejection with the lowest address comes first in C order when the result is
 // C-contiguous; otherwise `rerun` computes the same elements again into a C-ordered result,
-// to name the first.
+// to name the first, where `visible` (unless None) is true.
 template <class Rerun>
 py::object report_rejections(py::object result, const Rerun& rerun) {
     const RejectionLog& log = rejections;
@@ -729,15 +729,25 @@ py::object report_rejections(py::object result, const Rerun& rerun) {
         return result;
     }
     std::string message = log.message;
-    const std::size_t count = log.count;
+    std::size_t count = log.count;
     py::ssize_t position = position_of(first, log.lowest);
-    if (position < 0) {
+    // A masked array's hidden elements are computed too, as NumPy's own ufuncs compute them,
+    // but only the visible ones can be rejected: those are found by computing again where the
+    // result is not masked.
+    const py::module_ masked = py::module_::import("numpy.ma");
+    const bool hidden = py::isinstance(first, masked.attr("MaskedArray"));
+    if (hidden || position < 0) {
         RecordedCall again;
-        const py::object ordered = rerun();
-        if (rejections.count > 0) {
-            message = rejections.message;
-            position = position_of(first_result(ordered), rejections.lowest);
+        const py::object visible = hidden ? py::object(py::module_::import("numpy").attr(
+                                                "logical_not")(masked.attr("getmaskarray")(first)))
+                                          : py::none();
+        const py::object ordered = rerun(visible);
+        if (hidden && rejections.count == 0) {
+            return result;
         }
+        message = rejections.message;
+        count = rejections.count;
+        position = position_of(first_result(ordered), rejections.lowest);
     }
     if (position >= 0) {
         message += " (at index " + std::to_string(position) + ")";
@@ -791,10 +801,16 @@ public:
                 const py::tuple prepared = py::make_tuple(Element<Param<Params>>::prepare(args)...);
                 RecordedCall call;
                 py::object result = ufunc(*prepared, **options);
-                return Annotation(report_rejections(std::move(result), [&] {
+                return Annotation(report_rejections(std::move(result), [&](py::object visible) {
                     py::dict ordered(options);
-                    ordered.attr("pop")("out", py::none());
+                    ordered["out"] = py::none();  // a fresh result, of no user's array
                     ordered["order"] = "C";
+                    if (!visible.is_none()) {
+                        ordered["where"] = options.contains("where")
+                                               ? py::module_::import("numpy").attr("logical_and")(
+                                                     options["where"], visible)
+                                               : visible;
+                    }
                     return ufunc(*prepared, **ordered);
                 }));
             },

@@ -120,11 +120,18 @@ def test_xarray_keeps_dims_and_coords():
     assert result.values.tolist() == v.rates.roll_back_cont(100.0, rates.values, 2.0).tolist()
 
 
-def test_masked_arrays_keep_their_mask():
+def test_masked_arrays_keep_their_mask_and_hidden_elements_are_never_rejected():
     shares = np.ma.masked_array([1.0, 2.0, 3.0], mask=[False, True, False])
     caps = v.equity.market_cap(shares, 2.0)
     assert isinstance(caps, np.ma.MaskedArray)
     assert caps.mask.tolist() == [False, True, False] and caps.compressed().tolist() == [2.0, 6.0]
+    r = np.ma.masked_array([0.2, 0.1, 0.3, 0.05], mask=[False, True, False, True])
+    value = v.equity.ddm_gordon_growth(2.0, r, 0.15)
+    gordon = pynumerra.equity.ddm_gordon_growth
+    assert value.compressed().tolist() == [gordon(2.0, 0.2, 0.15), gordon(2.0, 0.3, 0.15)]
+    r.mask[3] = False
+    with pytest.raises(ValueError, match=r"^g must be less than r \(at index 3\)$"):
+        v.equity.ddm_gordon_growth(2.0, r, 0.15)
 
 
 def test_dask_arrays_stay_lazy_and_compute_by_chunks():
