@@ -29,7 +29,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -165,24 +164,19 @@ private:
     std::fexcept_t before_{};
 };
 
+// What a result or an argument is, for the report above. Counts, flags and timings are
+// never NaN or infinite.
 inline bool is_nan(double value) {
     return std::isnan(value);
 }
 inline bool is_nan(const std::pair<double, double>& value) {
     return std::isnan(value.first) || std::isnan(value.second);
 }
+inline bool is_nan(const std::vector<double>& row) {
+    return std::any_of(row.begin(), row.end(), [](double value) { return std::isnan(value); });
+}
 template <class T>
 bool is_nan(const T&) {
-    return false;
-}
-inline bool is_infinite(double value) {
-    return std::isinf(value);
-}
-inline bool is_infinite(const std::pair<double, double>& value) {
-    return std::isinf(value.first) || std::isinf(value.second);
-}
-template <class T>
-bool is_infinite(const T&) {
     return false;
 }
 inline bool is_finite(double value) {
@@ -190,9 +184,6 @@ inline bool is_finite(double value) {
 }
 inline bool is_finite(const std::pair<double, double>& value) {
     return std::isfinite(value.first) && std::isfinite(value.second);
-}
-inline bool is_nan(const std::vector<double>& row) {
-    return std::any_of(row.begin(), row.end(), [](double value) { return std::isnan(value); });
 }
 inline bool is_finite(const std::vector<double>& row) {
     return std::all_of(row.begin(), row.end(), [](double value) { return std::isfinite(value); });
@@ -419,33 +410,77 @@ struct Loop {
     template <Count count>
     static constexpr std::array<npy_intp, nin + nout> sizes = element_sizes<count>();
 
-    // NumPy's inner loop: `dimensions[0]` elements, each operand `strides[i]` bytes apart.
-    // Contiguous operands (the common case) get a loop whose steps are known constants.
+    // A function of lists has a generalized ufunc: each list is a row of `n` elements along
+    // the last axis of its argument (signature such as "(n),()->()"), copied into a vector
+    // for the core function, so each row gives the scalar call's result.
+    static constexpr bool rows = (is_list<Param<Params>> || ...);
+
+    template <std::size_t I>
+    using ParamAt = Param<std::tuple_element_t<I, std::tuple<Params...>>>;
+    template <std::size_t I>
+    using ArgumentAt = std::conditional_t<is_list<ParamAt<I>>, const ParamAt<I>&, ParamAt<I>>;
+    // A vector per list parameter, reused from row to row (an empty one for the others).
+    using Buffers = std::tuple<
+        std::conditional_t<is_list<Param<Params>>, Param<Params>, std::vector<double>>...>;
+
+    // The position among the lists of list parameter I: its stride along the row follows the
+    // outer strides of all operands.
+    template <std::size_t I>
+    static constexpr std::size_t row_number() {
+        constexpr bool listed[] = {is_list<Param<Params>>...};
+        std::size_t before = 0;
+        for (std::size_t i = 0; i < I; ++i) {
+            before += listed[i] ? 1 : 0;
+        }
+        return before;
+    }
+
+    // Argument I of element k, as the core function takes it.
+    template <std::size_t I, Count count>
+    ArgumentAt<I> argument(char* const* args, const npy_intp* dimensions, const npy_intp* steps,
+                           const npy_intp* strides, npy_intp k, Buffers& buffers) const {
+        const char* start = args[I] + k * steps[I];
+        if constexpr (is_list<ParamAt<I>>) {
+            const npy_intp stride = strides[nin + nout + row_number<I>()];
+            ParamAt<I>& row = std::get<I>(buffers);
+            row.resize(static_cast<std::size_t>(dimensions[1]));
+            for (std::size_t j = 0; j < row.size(); ++j) {
+                std::memcpy(&row[j], start + static_cast<npy_intp>(j) * stride, sizeof(row[j]));
+            }
+            Element<ParamAt<I>>::check(row);
+            return row;
+        } else {
+            return Element<ParamAt<I>>::take(read<ParamAt<I>, count>(start), keywords[I]);
+        }
+    }
+
+    // NumPy's inner loop: `dimensions[0]` elements (or rows), operand i's `strides[i]` bytes
+    // apart. Contiguous operands (the common case) get a loop whose steps are constants.
     template <Count count, bool contiguous, std::size_t... Index>
     static void run(char** args, const npy_intp* dimensions, const npy_intp* strides, void* data,
                     std::index_sequence<Index...>) {
         const Loop& loop = *static_cast<const Loop*>(data);
         const Function function = loop.function;
-        const char* const* keywords = loop.keywords.data();
         npy_intp steps[nin + nout];
         const npy_intp* given = contiguous ? sizes<count>.data() : strides;
         std::copy(given, given + nin + nout, steps);
+        Buffers buffers;
         FloatingPointReport report;
         for (npy_intp k = 0; k < dimensions[0]; ++k) {
-            const std::tuple values{read<Params, count>(args[Index] + k * steps[Index])...};
             char* outputs[nout];
             for (std::size_t i = 0; i < nout; ++i) {
                 outputs[i] = args[nin + i] + k * steps[nin + i];
             }
             try {
-                const Result result = function(
-                    Element<Param<Params>>::take(std::get<Index>(values), keywords[Index])...);
+                const std::tuple<ArgumentAt<Index>...> arguments{
+                    loop.argument<Index, count>(args, dimensions, steps, strides, k, buffers)...};
+                const Result result = function(std::get<Index>(arguments)...);
                 Outputs<Result>::store(outputs, result);
                 if (!is_finite(result)) {
                     if (is_nan(result)) {
-                        report.invalid |= !(is_nan(std::get<Index>(values)) || ...);
+                        report.invalid |= !(is_nan(std::get<Index>(arguments)) || ...);
                     } else {
-                        report.infinite |= (is_finite(std::get<Index>(values)) && ...);
+                        report.infinite |= (is_finite(std::get<Index>(arguments)) && ...);
                     }
                 }
             } catch (const std::invalid_argument& rejected) {
@@ -458,90 +493,12 @@ struct Loop {
     template <Count count>
     static void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* strides,
                            void* data) {
-        if (std::equal(strides, strides + nin + nout, sizes<count>.begin())) {
-            run<count, true>(args, dimensions, strides, data, std::index_sequence_for<Params...>{});
+        constexpr auto parameters = std::index_sequence_for<Params...>{};
+        if (!rows && std::equal(strides, strides + nin + nout, sizes<count>.begin())) {
+            run<count, true>(args, dimensions, strides, data, parameters);
         } else {
-            run<count, false>(args, dimensions, strides, data,
-                              std::index_sequence_for<Params...>{});
+            run<count, false>(args, dimensions, strides, data, parameters);
         }
-    }
-
-    // A function of lists has one generalized ufunc loop: each list is a row of `n` numbers
-    // along the last axis of its argument (signature such as "(n),()->()"), copied into a
-    // vector for the core function, so each row gives the scalar call's result.
-    static constexpr bool rows = (is_list<Param<Params>> || ...);
-
-    template <std::size_t I>
-    using ParamAt = Param<std::tuple_element_t<I, std::tuple<Params...>>>;
-    template <std::size_t I>
-    using ArgumentAt = std::conditional_t<is_list<ParamAt<I>>, const ParamAt<I>&, ParamAt<I>>;
-    // A vector per list parameter, reused from row to row (an empty one for the others).
-    using Buffers = std::tuple<
-        std::conditional_t<is_list<Param<Params>>, Param<Params>, std::vector<double>>...>;
-
-    // The position among the lists of the list parameter I: its core stride follows the
-    // outer strides of all operands.
-    template <std::size_t I>
-    static constexpr std::size_t row_number() {
-        constexpr bool listed[] = {is_list<Param<Params>>...};
-        std::size_t before = 0;
-        for (std::size_t i = 0; i < I; ++i) {
-            before += listed[i] ? 1 : 0;
-        }
-        return before;
-    }
-
-    template <std::size_t I>
-    ArgumentAt<I> argument(char* const* args, const npy_intp* dimensions, const npy_intp* steps,
-                           npy_intp k, Buffers& buffers) const {
-        const char* start = args[I] + k * steps[I];
-        if constexpr (is_list<ParamAt<I>>) {
-            const npy_intp stride = steps[nin + nout + row_number<I>()];
-            ParamAt<I>& row = std::get<I>(buffers);
-            row.resize(static_cast<std::size_t>(dimensions[1]));
-            for (std::size_t j = 0; j < row.size(); ++j) {
-                std::memcpy(&row[j], start + static_cast<npy_intp>(j) * stride, sizeof(row[j]));
-            }
-            Element<ParamAt<I>>::check(row);
-            return row;
-        } else {
-            return Element<ParamAt<I>>::take(read<ParamAt<I>, Count::int32>(start), keywords[I]);
-        }
-    }
-
-    template <std::size_t... Index>
-    static void run_rows(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data,
-                         std::index_sequence<Index...>) {
-        const Loop& loop = *static_cast<const Loop*>(data);
-        Buffers buffers;
-        FloatingPointReport report;
-        for (npy_intp k = 0; k < dimensions[0]; ++k) {
-            char* outputs[nout];
-            for (std::size_t i = 0; i < nout; ++i) {
-                outputs[i] = args[nin + i] + k * steps[nin + i];
-            }
-            try {
-                const std::tuple<ArgumentAt<Index>...> values{
-                    loop.argument<Index>(args, dimensions, steps, k, buffers)...};
-                const Result result = loop.function(std::get<Index>(values)...);
-                Outputs<Result>::store(outputs, result);
-                if (!is_finite(result)) {
-                    if (is_nan(result)) {
-                        report.invalid |= !(is_nan(std::get<Index>(values)) || ...);
-                    } else {
-                        report.infinite |= (is_finite(std::get<Index>(values)) && ...);
-                    }
-                }
-            } catch (const std::invalid_argument& rejected) {
-                Outputs<Result>::store_rejected(outputs);
-                report.invalid |= note_rejected(outputs[0], rejected.what());
-            }
-        }
-    }
-
-    static void row_loop(char** args, const npy_intp* dimensions, const npy_intp* steps,
-                         void* data) {
-        run_rows(args, dimensions, steps, data, std::index_sequence_for<Params...>{});
     }
 
     static std::string signature() {
@@ -554,17 +511,12 @@ struct Loop {
     static constexpr bool has_count = (std::is_same_v<Param<Params>, int> || ...);
 
     template <Count count>
-    static void add_types(std::vector<char>& types) {
+    static void add_loop(std::vector<PyUFuncGenericFunction>& functions, std::vector<char>& types) {
+        functions.push_back(&inner_loop<count>);
         (types.push_back(static_cast<char>(Element<Param<Params>>::template type<count>)), ...);
         for (int type : Outputs<Result>::types) {
             types.push_back(static_cast<char>(type));
         }
-    }
-
-    template <Count count>
-    static void add_loop(std::vector<PyUFuncGenericFunction>& functions, std::vector<char>& types) {
-        functions.push_back(&inner_loop<count>);
-        add_types<count>(types);
     }
 };
 
@@ -604,13 +556,9 @@ UfuncRecord* make_record(const char* name, const char* doc, Result (*function)(P
     auto loop = std::make_shared<L>(L{function, std::move(keywords)});
     auto* record = new UfuncRecord{
         name, doc, static_cast<int>(L::nin), static_cast<int>(L::nout), {}, {}, {}, loop, {}};
+    L::template add_loop<Count::int32>(record->functions, record->types);
     if constexpr (L::rows) {
-        static_assert(!L::has_count, "a function of lists takes no integer count");
-        record->functions.push_back(&L::row_loop);
-        L::template add_types<Count::int32>(record->types);
         record->signature = L::signature();
-    } else {
-        L::template add_loop<Count::int32>(record->functions, record->types);
     }
     if constexpr (L::has_count) {
         L::template add_loop<Count::int64>(record->functions, record->types);
