@@ -279,21 +279,6 @@ void add_vectorized_family(py::module_& vectorized, py::module_& ufuncs) {
     submodule.finish();
 }
 
-// Submodules are registered in sys.modules under their full names, so that `import
-// pynumerra.rates` works and pickle finds functions and ufuncs by name (a process that
-// unpickles one imports pynumerra first).
-void register_submodules(const py::module_& module) {
-    py::dict modules = py::module_::import("sys").attr("modules");
-    for (const auto& item : module.attr("__dict__").cast<py::dict>()) {
-        if (py::isinstance<py::module_>(item.second) &&
-            item.first.cast<std::string>() != "__builtins__") {
-            py::module_ submodule = py::reinterpret_borrow<py::module_>(item.second);
-            modules[submodule.attr("__name__")] = submodule;
-            register_submodules(submodule);
-        }
-    }
-}
-
 // The scalar submodules in list order, then pynumerra.vectorized and pynumerra.ufuncs with the
 // same families, and the errstate of pynumerra.vectorized.
 template <class... Family>
@@ -302,10 +287,9 @@ void add_families(py::module_& module) {
     py::module_ vectorized = module.def_submodule(
         "vectorized", "Element-wise forms of the scalar functions over NumPy arrays");
     py::module_ ufuncs = module.def_submodule(
-        "ufuncs", "The NumPy ufuncs behind pynumerra.vectorized, one per element-wise function");
+        "ufuncs", "The NumPy ufuncs behind pynumerra.vectorized, one per function");
     (add_vectorized_family<Family>(vectorized, ufuncs), ...);
     add_errstate(vectorized);
-    register_submodules(module);
 }
 
 }  // namespace

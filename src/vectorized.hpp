@@ -601,6 +601,9 @@ public:
         tokens_.push_back(py::reinterpret_steal<py::object>(token));
     }
     void exit() {
+        if (tokens_.empty()) {
+            throw py::value_error("errstate was not entered");
+        }
         py::object token = tokens_.back();
         tokens_.pop_back();
         if (PyContextVar_Reset(rejected_mode(), token.ptr()) < 0) {
@@ -665,11 +668,14 @@ inline py::object first_result(const py::object& result) {
 template <class Rerun>
 py::object report_rejections(py::object result, const Rerun& rerun) {
     const RejectionLog& log = rejections;
+    if (log.count == 0) {
+        return result;
+    }
     const py::object first = first_result(result);
     // A lazy array (dask) runs the loops when computed, where the bare ufunc's rule holds;
     // what its protocol computed here (on placeholder data, to learn the result type) is not
     // the caller's.
-    if (log.count == 0 || py::hasattr(first, "__dask_graph__")) {
+    if (py::hasattr(first, "__dask_graph__")) {
         return result;
     }
     const std::string mode = current_rejected_mode();
@@ -748,7 +754,11 @@ public:
                 py::object ufunc = record->get();
                 const py::tuple prepared = py::make_tuple(Element<Param<Params>>::prepare(args)...);
                 RecordedCall call;
-                py::object result = ufunc(*prepared, **options);
+                py::object result = py::reinterpret_steal<py::object>(
+                    PyObject_Call(ufunc.ptr(), prepared.ptr(), options.ptr()));
+                if (!result) {
+                    throw py::error_already_set();
+                }
                 return Annotation(report_rejections(std::move(result), [&](py::object visible) {
                     py::dict ordered(options);
                     ordered["out"] = py::none();  // a fresh result, of no user's array

@@ -1,5 +1,5 @@
 """
-The NumPy ufuncs behind pynumerra.vectorized, one per element-wise function
+The NumPy ufuncs behind pynumerra.vectorized, one per function
 """
 from __future__ import annotations
 from . import equity
