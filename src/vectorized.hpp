@@ -31,6 +31,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -131,6 +132,21 @@ inline bool note_rejected(const char* slot, const char* message) {
     }
     ++log.count;
     return false;
+}
+
+// Any other exception of the core (std::bad_alloc, for a tree too large for memory) must not
+// cross NumPy's C frames: it becomes a Python error, set while the loop runs (NumPy checks
+// for one after the loop), MemoryError for bad_alloc as in the scalar call.
+inline void raise_failure(const std::exception& failure) {
+    const PyGILState_STATE state = PyGILState_Ensure();
+    if (PyErr_Occurred() == nullptr) {
+        if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+            PyErr_NoMemory();
+        } else {
+            PyErr_SetString(PyExc_RuntimeError, failure.what());
+        }
+    }
+    PyGILState_Release(state);
 }
 
 // The IEEE flags a loop leaves for np.errstate are those its results show, as NumPy's own
@@ -486,6 +502,9 @@ struct Loop {
             } catch (const std::invalid_argument& rejected) {
                 Outputs<Result>::store_rejected(outputs);
                 report.invalid |= note_rejected(outputs[0], rejected.what());
+            } catch (const std::exception& failure) {
+                Outputs<Result>::store_rejected(outputs);
+                raise_failure(failure);
             }
         }
     }

@@ -1,7 +1,11 @@
 """The ufuncs behind pynumerra.vectorized: NumPy's protocols, casting, errors and threads."""
 
 import contextvars
+import os
 import pickle
+import subprocess
+import sys
+import textwrap
 import threading
 import time
 import warnings
@@ -258,3 +262,30 @@ def test_threads_see_their_own_rejections():
     assert seen == {
         position: [f"g must be less than r (at index {position})"] * 20 for position in seen
     }
+
+
+@pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""), reason="ASan reserves the space")
+def test_a_tree_too_large_for_memory_raises_memory_error():
+    """bad_alloc in a loop becomes MemoryError, as in the scalar call, never a crash."""
+    script = textwrap.dedent(
+        """
+        import resource
+        import numpy as np
+        import pynumerra
+
+        resource.setrlimit(resource.RLIMIT_AS, (3 * 2**30, resource.RLIM_INFINITY))
+        steps = np.array([10, 2**28])
+        tree, bare = pynumerra.vectorized.pricing, pynumerra.ufuncs.pricing
+        for call in (
+            lambda: tree.binomial_price(100, 100, 0, 1, 0.2, steps),
+            lambda: bare.binomial_price(100, 100, 0, 1, 0.2, steps, 0, True, False),
+        ):
+            try:
+                call()
+            except MemoryError:
+                print("MemoryError")
+        """
+    )
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.split() == ["MemoryError"] * 2
