@@ -794,26 +794,35 @@ public:
             doc, extra...);
     }
 
-    // The ufuncs are made on first access (module __getattr__), so that NumPy is imported
-    // only then.
+    // The ufuncs are made on first access, so that NumPy is imported only then: the module
+    // becomes an instance of a module type of its own whose __getattr__ makes them (a method
+    // of that type, so that it is no attribute of the module that stubs would list).
     void finish() {
         py::list names;
         for (const auto& entry : records_) {
             names.append(py::str(entry.first));
         }
-        py::module_ module = ufuncs_;
-        ufuncs_.def("__getattr__", [records = records_, module](const std::string& name) {
-            for (const auto& [known, record] : records) {
-                if (name == known) {
-                    py::object ufunc = record->get();
-                    py::setattr(module, known, ufunc);
-                    return ufunc;
+        const py::object module_type = py::module_::import("types").attr("ModuleType");
+        const py::object lazy_type =
+            py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type))(
+                "UfuncModule", py::make_tuple(module_type),
+                py::dict(py::arg("__module__") = "pynumerra.ufuncs"));
+        lazy_type.attr("__getattr__") = py::cpp_function(
+            [records = records_](const py::object& module, const std::string& name) {
+                for (const auto& [known, record] : records) {
+                    if (name == known) {
+                        py::object ufunc = record->get();
+                        module.attr("__dict__")[py::str(known)] = ufunc;
+                        return ufunc;
+                    }
                 }
-            }
-            throw py::attribute_error("module '" + module.attr("__name__").cast<std::string>() +
-                                      "' has no attribute '" + name + "'");
-        });
-        ufuncs_.def("__dir__", [names] { return names; });
+                throw py::attribute_error("module '" + module.attr("__name__").cast<std::string>() +
+                                          "' has no attribute '" + name + "'");
+            },
+            py::is_method(lazy_type));
+        lazy_type.attr("__dir__") = py::cpp_function([names](const py::object&) { return names; },
+                                                     py::is_method(lazy_type));
+        ufuncs_.attr("__class__") = lazy_type;
         ufuncs_.attr("__all__") = py::tuple(names);
     }
 

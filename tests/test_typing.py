@@ -79,6 +79,7 @@ WRONG_CALLS = [
     ("y: str = pynumerra.vectorized.equity.market_cap(1.0, 2.0)",
      "Incompatible types in assignment", "str"),
     ("pynumerra.vectorized.equity.market_cap(1.0, prize=2.0)", "market_cap", "price"),
+    ("pynumerra.ufuncs.rates.compound_discrte", "compound_discrte", "compound_discrte"),
 ]  # fmt: skip
 
 

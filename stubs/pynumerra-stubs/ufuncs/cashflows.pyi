@@ -3,12 +3,7 @@ Time value of money and cash-flow analysis functions
 """
 from __future__ import annotations
 import numpy
-import typing
 __all__: tuple = ('fv', 'pv', 'pmt', 'nper', 'ipmt', 'ppmt', 'rate', 'npv', 'irr', 'mirr', 'xnpv', 'xirr')
-def __dir__() -> list:
-    ...
-def __getattr__(arg0: str) -> typing.Any:
-    ...
 fv: numpy.ufunc
 ipmt: numpy.ufunc
 irr: numpy.ufunc

@@ -3,12 +3,7 @@ Equity analysis functions
 """
 from __future__ import annotations
 import numpy
-import typing
 __all__: tuple = ('market_cap', 'ownership_fraction', 'return_simple', 'index_price_weighted', 'index_cap_weighted', 'index_value_line_geo', 'index_value_line_arith', 'profit_simple', 'profit_with_costs', 'ddm_single_period', 'ddm_multi_period', 'ddm_infinite', 'cost_of_equity', 'ddm_gordon_growth')
-def __dir__() -> list:
-    ...
-def __getattr__(arg0: str) -> typing.Any:
-    ...
 cost_of_equity: numpy.ufunc
 ddm_gordon_growth: numpy.ufunc
 ddm_infinite: numpy.ufunc

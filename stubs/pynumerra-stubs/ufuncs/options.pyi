@@ -3,12 +3,7 @@ Options pricing and analysis functions
 """
 from __future__ import annotations
 import numpy
-import typing
 __all__: tuple = ('payoff_call', 'payoff_put', 'payoff_asian_call', 'payoff_binomial_call', 'hedge_ratio_binomial', 'loan_binomial', 'price_binomial_one_period', 'price_risk_neutral_one_period', 'check_put_call_parity', 'profit_call')
-def __dir__() -> list:
-    ...
-def __getattr__(arg0: str) -> typing.Any:
-    ...
 check_put_call_parity: numpy.ufunc
 hedge_ratio_binomial: numpy.ufunc
 loan_binomial: numpy.ufunc

@@ -3,12 +3,7 @@ Option prices, greeks and implied volatility: Black-Scholes-Merton, Black-76 and
 """
 from __future__ import annotations
 import numpy
-import typing
 __all__: tuple = ('bsm_price', 'bsm_delta', 'bsm_gamma', 'bsm_vega', 'bsm_theta', 'bsm_rho', 'bsm_implied_volatility', 'black76_price', 'black76_implied_volatility', 'binomial_price')
-def __dir__() -> list:
-    ...
-def __getattr__(arg0: str) -> typing.Any:
-    ...
 binomial_price: numpy.ufunc
 black76_implied_volatility: numpy.ufunc
 black76_price: numpy.ufunc

@@ -3,12 +3,7 @@ Interest rate and discounting functions
 """
 from __future__ import annotations
 import numpy
-import typing
 __all__: tuple = ('compound_discrete', 'compound_continuous', 'roll_forward_cont', 'roll_back_cont', 'nominal_to_continuous', 'continuous_to_nominal')
-def __dir__() -> list:
-    ...
-def __getattr__(arg0: str) -> typing.Any:
-    ...
 compound_continuous: numpy.ufunc
 compound_discrete: numpy.ufunc
 continuous_to_nominal: numpy.ufunc
