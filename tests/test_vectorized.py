@@ -247,7 +247,8 @@ def test_compounding_count_refuses_floats(m):
 @pytest.mark.parametrize(
     "m, error",
     [(2**31, ValueError), (np.array([5, -(2**31) - 1]), ValueError),
-     (np.array([5, 2**64 - 1], dtype=np.uint64), ValueError), (2**70, OverflowError)],
+     (np.array([5, 2**64 - 1], dtype=np.uint64), ValueError),
+     (2**70, (OverflowError, TypeError))],  # NumPy 2 overflows; 1.26 makes an object array
     ids=repr,
 )  # fmt: skip
 def test_compounding_count_out_of_range_is_an_error_never_a_wrap_around(m, error):
