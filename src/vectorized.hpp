@@ -41,51 +41,42 @@
 
 #include "nr/cashflows.hpp"
 
-// Annotations of the array forms, for the stubs: any object is accepted and passed to NumPy.
+// Annotations of the array forms, for the stubs: each type is a Python object of `Parent`
+// (accepted as `check` says) whose name in signatures is `annotation`.
+#define NUMERRA_ANNOTATED_OBJECT(Name, Parent, check, annotation)              \
+    namespace numerra_python {                                                 \
+    struct Name : pybind11::Parent {                                           \
+        PYBIND11_OBJECT_DEFAULT(Name, Parent, check)                           \
+    };                                                                         \
+    }                                                                          \
+    template <>                                                                \
+    struct pybind11::detail::handle_type_name<numerra_python::Name> {          \
+        static constexpr auto name = pybind11::detail::const_name(annotation); \
+    }
+
 namespace numerra_python {
-namespace py = pybind11;
+// Any object: the array functions pass their arguments to NumPy, which decides.
 inline int any_object(PyObject*) {
     return 1;
 }
-#define NUMERRA_ANNOTATED_OBJECT(Name)                    \
-    struct Name : py::object {                            \
-        PYBIND11_OBJECT_DEFAULT(Name, object, any_object) \
-    }
-NUMERRA_ANNOTATED_OBJECT(ArrayLike);
-NUMERRA_ANNOTATED_OBJECT(FloatArray);
-NUMERRA_ANNOTATED_OBJECT(BoolArray);
-NUMERRA_ANNOTATED_OBJECT(FloatArrayPair);
-#undef NUMERRA_ANNOTATED_OBJECT
-// The mode of errstate, a str.
-struct RejectedMode : py::str {
-    PYBIND11_OBJECT_DEFAULT(RejectedMode, str, PyUnicode_Check)
-};
 }  // namespace numerra_python
 
-namespace pybind11::detail {
-template <>
-struct handle_type_name<numerra_python::ArrayLike> {
-    static constexpr auto name = const_name("numpy.typing.ArrayLike");
-};
-template <>
-struct handle_type_name<numerra_python::FloatArray> {
-    static constexpr auto name = const_name("numpy.typing.NDArray[numpy.float64] | numpy.float64");
-};
-template <>
-struct handle_type_name<numerra_python::BoolArray> {
-    static constexpr auto name = const_name("numpy.typing.NDArray[numpy.bool_] | numpy.bool_");
-};
-template <>
-struct handle_type_name<numerra_python::RejectedMode> {
-    static constexpr auto name = const_name("typing.Literal['raise', 'nan', 'warn']");
-};
-template <>
-struct handle_type_name<numerra_python::FloatArrayPair> {
-    static constexpr auto name = const_name(
-        "tuple[numpy.typing.NDArray[numpy.float64] | numpy.float64, "
-        "numpy.typing.NDArray[numpy.float64] | numpy.float64]");
-};
-}  // namespace pybind11::detail
+NUMERRA_ANNOTATED_OBJECT(ArrayLike, object, numerra_python::any_object, "numpy.typing.ArrayLike");
+NUMERRA_ANNOTATED_OBJECT(FloatArray, object, numerra_python::any_object,
+                         "numpy.typing.NDArray[numpy.float64] | numpy.float64");
+NUMERRA_ANNOTATED_OBJECT(BoolArray, object, numerra_python::any_object,
+                         "numpy.typing.NDArray[numpy.bool_] | numpy.bool_");
+NUMERRA_ANNOTATED_OBJECT(FloatArrayPair, object, numerra_python::any_object,
+                         "tuple[numpy.typing.NDArray[numpy.float64] | numpy.float64, "
+                         "numpy.typing.NDArray[numpy.float64] | numpy.float64]");
+// The mode of errstate, a str.
+NUMERRA_ANNOTATED_OBJECT(RejectedMode, str, PyUnicode_Check,
+                         "typing.Literal['raise', 'nan', 'warn']");
+#undef NUMERRA_ANNOTATED_OBJECT
+
+namespace numerra_python {
+namespace py = pybind11;
+}  // namespace numerra_python
 
 namespace numerra_python {
 
@@ -214,14 +205,22 @@ bool is_finite(const T&) {
 // casts to safely, so no integer input ever wraps around.
 enum class Count { int32, int64, uint64 };
 
-// How a parameter is stored per element, in the loop for `Count`.
+// How a parameter is stored per element, in the loop for `Count`, and how the array function
+// prepares its Python argument for the ufunc.
 template <class T>
 struct Element {
     static_assert(sizeof(T) == 0, "no array form for a parameter of this type: add a rule");
 };
 
+// Most arguments go to NumPy as they are.
+struct PassedOn {
+    static pybind11::object prepare(pybind11::object value) {
+        return value;
+    }
+};
+
 template <>
-struct Element<double> {
+struct Element<double> : PassedOn {
     template <Count>
     using Stored = double;
     template <Count>
@@ -229,13 +228,10 @@ struct Element<double> {
     static double take(double value, const char*) {
         return value;
     }
-    static py::object prepare(py::object value) {
-        return value;
-    }
 };
 
 template <>
-struct Element<int> {
+struct Element<int> : PassedOn {
     template <Count count>
     using Stored =
         std::conditional_t<count == Count::int32, std::int32_t,
@@ -263,9 +259,6 @@ struct Element<int> {
         throw std::invalid_argument(std::string(keyword) +
                                     " must be within the signed 32-bit range");
     }
-    static py::object prepare(py::object value) {
-        return value;
-    }
 };
 
 // The payment timing: 0 or 1 in an integer array, or the scalar "end" or "begin".
@@ -291,7 +284,7 @@ struct Element<nr::cashflows::When> {
 
 // A flag (call, american): a bool or a bool array; NumPy's casting refuses numbers.
 template <>
-struct Element<bool> {
+struct Element<bool> : PassedOn {
     template <Count>
     using Stored = npy_bool;
     template <Count>
@@ -299,23 +292,17 @@ struct Element<bool> {
     static bool take(npy_bool value, const char*) {
         return value != 0;
     }
-    static py::object prepare(py::object value) {
-        return value;
-    }
 };
 
 // A list of numbers (prices, dividends, cash flows): one row along the last axis of an
 // array, in the generalized ufunc of its function.
 template <>
-struct Element<std::vector<double>> {
+struct Element<std::vector<double>> : PassedOn {
     template <Count>
     using Stored = double;
     template <Count>
     static constexpr int type = NPY_DOUBLE;
     static void check(const std::vector<double>&) {}
-    static py::object prepare(py::object value) {
-        return value;
-    }
 };
 
 // Dates: one row of day numbers since 1970-01-01 (int64) in the ufunc; the array function
