@@ -1,5 +1,7 @@
 #include "nr/pricing.hpp"
 
+#include "roots.hpp"
+
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -302,39 +304,8 @@ double implied_volatility(double price, double Sq, double Kr, double tau, bool c
                               : tangent < peak ? peak
                                                : tangent);
 
-    // The double near s / sqrt(tau) whose price is closest to `price`: a walk while the
-    // distance shrinks, and where the price is too steep or too coarse for that to end on
-    // it, a look at the neighbours on both sides.
-    const auto distance = [&](double sigma) { return std::fabs(price_at(sigma) - price); };
-    double sigma = s / std::sqrt(tau);
-    double error = price_at(sigma) - price;
-    const double toward = error < 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
-    error = std::fabs(error);
-    for (int i = 0; i < 8 && error > 0.0; ++i) {
-        const double next = std::nextafter(sigma, toward);
-        const double next_error = distance(next);
-        if (!(next_error < error)) {
-            break;
-        }
-        sigma = next;
-        error = next_error;
-    }
-    if (error > 4.0 * (std::nextafter(price, 2.0 * price) - price)) {
-        double up = sigma;
-        double down = sigma;
-        for (int i = 0; i < 16 && error > 0.0; ++i) {
-            up = std::nextafter(up, std::numeric_limits<double>::infinity());
-            down = std::nextafter(down, 0.0);
-            for (const double candidate : {up, down}) {
-                const double candidate_error = distance(candidate);
-                if (candidate_error < error) {
-                    sigma = candidate;
-                    error = candidate_error;
-                }
-            }
-        }
-    }
-    return sigma;
+    // The double near s / sqrt(tau) whose price is closest to `price`.
+    return roots::closest_double(price_at, price, s / std::sqrt(tau));
 }
 
 double tree_payoff(double asset, double K, bool call) {

@@ -1,0 +1,362 @@
+// The root search shared by the functions that solve for a rate or a volatility: a guess-free
+// search for the root of a value function nearest to zero, found to the last bit, and the
+// searches over doubles that it and its callers build on.
+//
+// An evaluator is the value function V of one side of r = 0, in distances from it (r = s above,
+// r = -s below). It offers, as const members:
+//   Point at(double r)          V(r), the sum of its terms' magnitudes (for the rounding
+//                               margin), and V'(r) split into the terms that rise and those
+//                               that fall with r (each monotone in r, for interval bounds);
+//   Point slope_at(double r)    V(r) and V'(r) only, in `rising`, for Newton steps;
+//   Point quick_at(double r)    optional: the same in double, with `magnitude` a bound on the
+//                               rounding error of the value, used while V is far from zero;
+//   int far_sign()              the sign V keeps at the far end of the side (r to infinity
+//                               above, r to -1 below);
+//   bool no_root_beyond(double s)   whether V keeps that sign for every distance beyond s;
+//   std::size_t size()          the number of terms, which scales the rounding margin.
+// Values are taken in long double (`wide`: x87 extended precision on x86-64, 11 more bits than
+// double), so that the rounding of V moves its sign changes by less than one double.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace nr::roots {
+
+using wide = long double;
+
+constexpr double eps = std::numeric_limits<double>::epsilon();
+constexpr wide wide_eps = std::numeric_limits<long double>::epsilon();
+
+// ---- doubles in order --------------------------------------------------------------------
+
+// Doubles mapped to integers in the same order, so that bisection can halve the number of
+// doubles between two ends (and stop at neighbours) rather than their difference.
+inline std::int64_t order_key(double x) {
+    std::int64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits >= 0 ? bits : std::numeric_limits<std::int64_t>::min() - bits;
+}
+
+inline double from_order_key(std::int64_t key) {
+    const std::int64_t bits = key >= 0 ? key : std::numeric_limits<std::int64_t>::min() - key;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+inline bool neighbours(double a, double b) {
+    return order_key(b) - order_key(a) <= 1;
+}
+
+// A point strictly between a < b that are not neighbours: the midpoint, or for a wide
+// interval of positive numbers about its geometric mean, so that a search from zero reaches
+// ordinary rates, and one from there the largest doubles, in a few steps; where rounding
+// leaves either on an end, the middle double.
+inline double split(double a, double b) {
+    const double low = std::max(a, 1.0);
+    const double m = b > 4.0 * low ? std::sqrt(low) * std::sqrt(b) : a + (b - a) / 2.0;
+    if (m > a && m < b) {
+        return m;
+    }
+    return from_order_key(order_key(a) + (order_key(b) - order_key(a)) / 2);
+}
+
+template <class Real>
+int sign_of(Real x) {
+    return (x > 0) - (x < 0);
+}
+
+// ---- the value function's interface --------------------------------------------------------
+
+// V at one rate: its value, the sum of its terms' magnitudes (for the rounding margin), and
+// its derivative in r split into the terms that rise with r and those that fall with r.
+struct Point {
+    wide value;
+    wide magnitude;
+    wide rising;
+    wide falling;
+};
+
+// Where the root nearest to r = 0 on one side lies: between `near` (with V(near) of sign
+// near_sign, or V(near) == 0 and near the root when near_sign is 0) and `far`, with no root
+// between near and r = 0. A far end of -1 or the largest double stands for the limit there.
+struct Bracket {
+    double near;
+    double far;
+    int near_sign;
+    Point at_near;
+};
+
+// Sign changes of the flows in order of their exponents (zero flows skipped).
+inline int sign_changes(const std::vector<double>& ordered) {
+    int changes = 0, last = 0;
+    for (double v : ordered) {
+        const int s = sign_of(v);
+        if (s != 0) {
+            changes += (last != 0 && s != last);
+            last = s;
+        }
+    }
+    return changes;
+}
+
+// Searches distances s in [0, limit] from r = 0 on one side (r = side * s) for the nearest
+// sign change of V; at_zero is V at r = 0.
+template <class Evaluator>
+std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double limit,
+                                       const Point& at_zero, bool single_root) {
+    const int zero_sign = sign_of(at_zero.value);
+    // One sign change among the flows: one root, on this side if V changes sign over it.
+    if (single_root) {
+        if (v.far_sign() != -zero_sign) {
+            return std::nullopt;
+        }
+        const double end = side > 0.0 ? std::numeric_limits<double>::max() : -1.0;
+        return Bracket{0.0, end, zero_sign, at_zero};
+    }
+    // Where the far end is cut off.
+    double far = side > 0.0 ? 1.0 : 0.5;
+    while (!v.no_root_beyond(far)) {
+        const double next = side > 0.0 ? far * 2.0 : 1.0 - (1.0 - far) / 2.0;
+        if (next == far || std::isinf(next)) {
+            break;
+        }
+        far = next;
+    }
+    far = std::min(far, limit);
+    if (far <= 0.0) {
+        return std::nullopt;
+    }
+    // Nearest half first, until intervals are dropped or hold one monotone stretch.
+    struct Interval {
+        double a, b;  // distances, a < b
+        Point pa, pb;
+    };
+    const wide margin_factor = (4 * static_cast<wide>(v.size()) + 8) * wide_eps;
+    std::vector<Interval> pending{{0.0, far, at_zero, v.at(side * far)}};
+    for (int visited = 0; !pending.empty(); ++visited) {
+        if (visited > 200000) {
+            throw std::invalid_argument("the roots of these flows lie too close to separate");
+        }
+        const Interval iv = pending.back();
+        pending.pop_back();
+        const int sa = sign_of(iv.pa.value), sb = sign_of(iv.pb.value);
+        if (sa == 0) {
+            return Bracket{side * iv.a, side * iv.a, 0, iv.pa};
+        }
+        // The range of V' over the interval, from the monotone parts at its two ends (in r,
+        // the far end is the upper one above r = 0 and the lower one below).
+        const Point& lower = side > 0.0 ? iv.pa : iv.pb;
+        const Point& upper = side > 0.0 ? iv.pb : iv.pa;
+        const wide slope_low = lower.rising + upper.falling;
+        const wide slope_high = upper.rising + lower.falling;
+        const double m = split(iv.a, iv.b);
+        const bool monotone = slope_low > 0 || slope_high < 0;
+        if (monotone || !(m > iv.a && m < iv.b)) {  // at most one root, or neighbours
+            if (sb != sa) {
+                return Bracket{side * iv.a, side * iv.b, sa, iv.pa};
+            }
+            continue;
+        }
+        const Point pm = v.at(side * m);
+        const wide steepest = std::max(std::fabs(slope_low), std::fabs(slope_high));
+        const wide reach = steepest * std::max(m - iv.a, iv.b - m) * (1 + 1e-9L);
+        if (std::fabs(pm.value) - margin_factor * pm.magnitude > reach) {
+            continue;  // zero is outside V's range on [a, b]
+        }
+        pending.push_back({m, iv.b, pm, iv.pb});
+        pending.push_back({iv.a, m, iv.pa, pm});
+    }
+    return std::nullopt;
+}
+
+template <class Evaluator, class = void>
+inline constexpr bool has_quick_form = false;
+template <class Evaluator>
+inline constexpr bool has_quick_form<
+    Evaluator, std::void_t<decltype(std::declval<const Evaluator&>().quick_at(0.0))>> = true;
+
+// From a bracket to neighbouring doubles: Newton steps from the near end, kept inside the
+// bracket, with a bisection whenever two steps fail to halve it.
+template <class Evaluator>
+double refine(const Evaluator& v, const Bracket& bracket) {
+    if (bracket.near_sign == 0) {
+        return bracket.near;
+    }
+    const bool near_is_lo = bracket.near < bracket.far;
+    double lo = near_is_lo ? bracket.near : bracket.far;
+    double hi = near_is_lo ? bracket.far : bracket.near;
+    const int sign_lo = near_is_lo ? bracket.near_sign : -bracket.near_sign;
+    // The far end may stand for a limit: it is never evaluated, nor returned.
+    const wide unknown = std::numeric_limits<wide>::infinity();
+    wide size_lo = near_is_lo ? std::fabs(bracket.at_near.value) : unknown;
+    wide size_hi = near_is_lo ? unknown : std::fabs(bracket.at_near.value);
+    Point p = bracket.at_near;
+    double x = bracket.near;
+    int slow_steps = 0;
+    // In double while V is far enough from zero for its sign to be sure, where that is faster.
+    bool precise = !has_quick_form<Evaluator>;
+    for (int step = 0; step < 400; ++step) {
+        double next = static_cast<double>(x - p.value / (p.rising + p.falling));
+        // One double past the Newton point, so that the iterates close in from both sides.
+        next = std::nextafter(next, next < x ? -std::numeric_limits<double>::infinity()
+                                             : std::numeric_limits<double>::infinity());
+        if (!(next > lo && next < hi) || slow_steps == 2) {
+            next = split(lo, hi);
+            slow_steps = 0;
+        }
+        x = next;
+        const wide before = std::fabs(p.value);
+        if constexpr (has_quick_form<Evaluator>) {
+            if (!precise) {
+                p = v.quick_at(x);
+                precise = std::fabs(p.value) <= p.magnitude;
+            }
+        }
+        if (precise) {
+            p = v.slope_at(x);
+        }
+        const int s = sign_of(p.value);
+        if (s == 0) {
+            return x;
+        }
+        if (s == sign_lo) {
+            lo = x, size_lo = std::fabs(p.value);
+        } else {
+            hi = x, size_hi = std::fabs(p.value);
+        }
+        if (neighbours(lo, hi)) {
+            break;
+        }
+        // Newton has stalled when V falls by less than half.
+        slow_steps = std::fabs(p.value) > before / 2 ? slow_steps + 1 : 0;
+    }
+    if (size_lo != size_hi) {
+        return size_lo < size_hi ? lo : hi;
+    }
+    return std::fabs(lo) < std::fabs(hi) ? lo : hi;
+}
+
+// The root closest to zero, if any: the side above r = 0 first, then the side below within
+// the distance of the root found above. single_root: the flows change sign once.
+template <class Above, class Below>
+std::optional<double> nearest_root(const Above& above, const Below& below, bool single_root) {
+    const Point at_zero = above.at(0.0);
+    if (at_zero.value == 0.0) {
+        return 0.0;
+    }
+    std::optional<double> best;
+    if (auto bracket =
+            nearest_bracket(above, 1.0, std::numeric_limits<double>::max(), at_zero, single_root)) {
+        best = refine(above, *bracket);
+    }
+    const double limit = best ? *best : 1.0;
+    if (!(single_root && best)) {
+        if (auto bracket = nearest_bracket(below, -1.0, limit, below.at(0.0), single_root)) {
+            const double r = refine(below, *bracket);
+            if (!best || -r < *best) {
+                best = r;
+            }
+        }
+    }
+    return best;
+}
+
+// ---- searches over doubles -------------------------------------------------------------------
+
+// The least value of f over [a, b] for an f with one minimum there, by golden-section search
+// (160 steps at most, or until the two inner points meet): where it lies and f there.
+struct Least {
+    double at;
+    wide value;
+};
+
+template <class F>
+Least golden_section_minimum(const F& f, double a, double b) {
+    const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+    double c = b - golden * (b - a), d = a + golden * (b - a);
+    wide fc = f(c), fd = f(d);
+    for (int i = 0; i < 160 && c < d; ++i) {
+        if (fc < fd) {
+            b = d, d = c, fd = fc;
+            c = b - golden * (b - a);
+            fc = f(c);
+        } else {
+            a = c, c = d, fc = fd;
+            d = a + golden * (b - a);
+            fd = f(d);
+        }
+    }
+    return {fc < fd ? c : d, std::min(fc, fd)};
+}
+
+// Bisection over the doubles between near (where f has sign near_sign) and far (where it has
+// the other sign, or stands for a limit there), halving their number each step, until they
+// are neighbours or f is zero (both ends then at that point). Both ends lie on one side of 0.
+struct Ends {
+    double near;
+    double far;
+};
+
+template <class F>
+Ends bisect_doubles(const F& f, double near, double far, int near_sign) {
+    const bool above = far > near;
+    while (!neighbours(std::min(near, far), std::max(near, far))) {
+        const double m = above ? split(near, far) : -split(-near, -far);
+        const wide value = f(m);
+        if (value == 0) {
+            return {m, m};
+        }
+        (sign_of(value) == near_sign ? near : far) = m;
+    }
+    return {near, far};
+}
+
+// The double near x > 0 whose value f(x) is closest to target, for an f that rises with x: a
+// walk over neighbouring doubles while the distance shrinks (8 steps at most), and where f is
+// too steep or too coarse for that to end on it (still more than 4 ulps of target away), a
+// look at the 16 neighbours on each side.
+template <class F>
+double closest_double(const F& f, double target, double x) {
+    const auto distance = [&](double at) { return std::fabs(f(at) - target); };
+    double error = f(x) - target;
+    const double toward = error < 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+    error = std::fabs(error);
+    for (int i = 0; i < 8 && error > 0.0; ++i) {
+        const double next = std::nextafter(x, toward);
+        const double next_error = distance(next);
+        if (!(next_error < error)) {
+            break;
+        }
+        x = next;
+        error = next_error;
+    }
+    if (error > 4.0 * (std::nextafter(target, 2.0 * target) - target)) {
+        double up = x;
+        double down = x;
+        for (int i = 0; i < 16 && error > 0.0; ++i) {
+            up = std::nextafter(up, std::numeric_limits<double>::infinity());
+            down = std::nextafter(down, 0.0);
+            for (const double candidate : {up, down}) {
+                const double candidate_error = distance(candidate);
+                if (candidate_error < error) {
+                    x = candidate;
+                    error = candidate_error;
+                }
+            }
+        }
+    }
+    return x;
+}
+
+}  // namespace nr::roots
