@@ -246,15 +246,13 @@ void require_finite(const std::vector<double>& values) {
     }
 }
 
-// Whether the flows hold money received and money paid out.
-struct Directions {
-    bool inflow;
-    bool outflow;
-};
-
-Directions directions(const std::vector<double>& values) {
-    return {std::any_of(values.begin(), values.end(), [](double v) { return v > 0; }),
-            std::any_of(values.begin(), values.end(), [](double v) { return v < 0; })};
+// The flows must hold money received and money paid out.
+void require_both_directions(const std::vector<double>& values) {
+    const bool inflow = std::any_of(values.begin(), values.end(), [](double v) { return v > 0; });
+    const bool outflow = std::any_of(values.begin(), values.end(), [](double v) { return v < 0; });
+    if (!inflow || !outflow) {
+        throw std::invalid_argument("values must hold a positive and a negative cash flow");
+    }
 }
 
 void require_a_root_is_possible(const std::vector<double>& values) {
@@ -262,13 +260,10 @@ void require_a_root_is_possible(const std::vector<double>& values) {
         throw std::invalid_argument("values must hold at least two cash flows");
     }
     require_finite(values);
-    const auto [inflow, outflow] = directions(values);
-    if (!inflow && !outflow) {
+    if (std::all_of(values.begin(), values.end(), [](double v) { return v == 0.0; })) {
         throw std::invalid_argument("values are all zero");
     }
-    if (!inflow || !outflow) {
-        throw std::invalid_argument("values must hold a positive and a negative cash flow");
-    }
+    require_both_directions(values);
 }
 
 [[noreturn]] void no_root() {
@@ -293,6 +288,21 @@ void require_dates(const std::vector<double>& values, const std::vector<std::int
             throw std::invalid_argument("dates must not precede the first date");
         }
     }
+}
+
+// ---- annuities ---------------------------------------------------------------------------------
+
+// What one unit grows to over nper periods, and what equal payments of one add up to then.
+struct Annuity {
+    double growth;
+    double factor;
+};
+
+Annuity annuity_factors(double rate, double nper, When when) {
+    const double w = timing(when);
+    const double growth = std::pow(1.0 + rate, nper);
+    const double factor = rate == 0.0 ? nper : ((1.0 + rate * w) * (growth - 1.0)) / rate;
+    return {growth, factor};
 }
 
 // ---- rate: the annuity balance ---------------------------------------------------------------
@@ -323,17 +333,13 @@ double fv(double rate, double nper, double pmt, double pv, When when) {
 }
 
 double pv(double rate, double nper, double pmt, double fv, When when) {
-    const double w = timing(when);
-    const double growth = std::pow(1.0 + rate, nper);
-    const double factor = rate == 0.0 ? nper : ((1.0 + rate * w) * (growth - 1.0)) / rate;
-    return -(fv + pmt * factor) / growth;
+    const Annuity annuity = annuity_factors(rate, nper, when);
+    return -(fv + pmt * annuity.factor) / annuity.growth;
 }
 
 double pmt(double rate, double nper, double pv, double fv, When when) {
-    const double w = timing(when);
-    const double growth = std::pow(1.0 + rate, nper);
-    const double factor = rate == 0.0 ? nper : ((1.0 + rate * w) * (growth - 1.0)) / rate;
-    return -(fv + pv * growth) / factor;
+    const Annuity annuity = annuity_factors(rate, nper, when);
+    return -(fv + pv * annuity.growth) / annuity.factor;
 }
 
 double nper(double rate, double pmt, double pv, double fv, When when) {
@@ -440,10 +446,7 @@ double irr(const std::vector<double>& values) {
 
 double mirr(const std::vector<double>& values, double finance_rate, double reinvest_rate) {
     require_finite(values);
-    const auto [inflow, outflow] = directions(values);
-    if (!inflow || !outflow) {
-        throw std::invalid_argument("values must hold a positive and a negative value");
-    }
+    require_both_directions(values);
     const double reinvest_base = 1.0 + reinvest_rate;
     const double finance_base = 1.0 + finance_rate;
     double inflows = 0.0, outflows = 0.0;

@@ -4,12 +4,12 @@
 // ValueError.
 //
 // The same definitions fill pynumerra.vectorized, whose functions loop the same core functions
-// over NumPy arrays (see vectorized.hpp).
+// over NumPy arrays (see binding/vectorized.hpp).
 #include <pybind11/pybind11.h>
 
 #include <limits>
 
-#include "conversions.hpp"  // before any use of the list conversion it specialises
+#include "binding/conversions.hpp"  // before any use of the list conversion it specialises
 
 #include "nr/cashflows.hpp"
 #include "nr/equity.hpp"
@@ -17,7 +17,7 @@
 #include "nr/options.hpp"
 #include "nr/pricing.hpp"
 #include "nr/rates.hpp"
-#include "vectorized.hpp"
+#include "binding/vectorized.hpp"
 
 namespace py = pybind11;
 using numerra_python::ErrorState;

@@ -5,28 +5,29 @@
 namespace nr::options {
 namespace {
 
-// (x - y)+ decided by a strict comparison before anything is subtracted: a NaN argument or
-// two equal infinities give +0.0, which std::max(x - y, 0.0) would not.
-double positive_part(double x, double y) {
+// What x exceeds y by, or +0.0: decided by a strict comparison before anything is subtracted,
+// so that a NaN argument or two equal infinities give +0.0, which std::max(x - y, 0.0) would
+// not. (The pricing family's positive part keeps NaN instead: a price of NaN inputs is NaN.)
+double excess(double x, double y) {
     return x > y ? x - y : 0.0;
 }
 
 }  // namespace
 
 double payoff_call(double ST, double K) {
-    return positive_part(ST, K);
+    return excess(ST, K);
 }
 
 double payoff_put(double ST, double K) {
-    return positive_part(K, ST);
+    return excess(K, ST);
 }
 
 double payoff_asian_call(double average_price, double K) {
-    return positive_part(average_price, K);
+    return excess(average_price, K);
 }
 
 std::pair<double, double> payoff_binomial_call(double Su, double Sd, double K) {
-    return {positive_part(Su, K), positive_part(Sd, K)};
+    return {excess(Su, K), excess(Sd, K)};
 }
 
 double hedge_ratio_binomial(double Cu, double Cd, double Su, double Sd) {
@@ -69,7 +70,7 @@ bool check_put_call_parity(double C, double P, double S, double K, double r, dou
 }
 
 double profit_call(double ST, double K, double premium, double r, double tau) {
-    const double payoff = positive_part(ST, K);
+    const double payoff = excess(ST, K);
     return payoff - premium * std::exp(r * tau);
 }
 

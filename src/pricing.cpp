@@ -1,5 +1,6 @@
 #include "nr/pricing.hpp"
 
+#include "normal.hpp"
 #include "roots.hpp"
 
 #include <cmath>
@@ -11,27 +12,7 @@
 namespace nr::pricing {
 namespace {
 
-const double kSqrtHalf = std::sqrt(0.5);
-const long double kSqrtHalfLong = std::sqrt(0.5L);
-const double kSqrtTwoPi = std::sqrt(2.0 * 3.141592653589793);
-const long double kSqrtTwoPiLong = std::sqrt(2.0L * 3.14159265358979323846264338327950288L);
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-double normal_cdf(double z) {
-    return 0.5 * std::erfc(-z * kSqrtHalf);
-}
-
-long double normal_cdf(long double z) {
-    return 0.5L * std::erfc(-z * kSqrtHalfLong);
-}
-
-double normal_density(double z) {
-    return std::exp(-0.5 * z * z) / kSqrtTwoPi;
-}
-
-long double normal_density(long double z) {
-    return std::exp(-0.5L * z * z) / kSqrtTwoPiLong;
-}
 
 // (x)+ with NaN kept: the comparison is false for NaN.
 template <class Real>
@@ -82,13 +63,13 @@ struct TimeValue {
         const long double h = -a / s;
         const long double t = 0.5L * s;
         if (!(-h > 4.0L * t)) {  // NaN too
-            return lo * normal_cdf(h + t) - hi * normal_cdf(h - t);
+            return lo * normal::cdf(h + t) - hi * normal::cdf(h - t);
         }
         // Far from the money for its s the two terms cancel; the series in t has positive
         // terms: time value = sqrt(lo * hi) * 2 exp(-t^2 / 2) * sum over odd k of
         // P_k t^k / k!, with P_0 = N(h), P_1 = n(h) + h N(h), P_k+1 = h P_k + k P_k-1
         // (P_k is n(h) times the k-th derivative of N / n at h).
-        const long double below = normal_cdf(h);
+        const long double below = normal::cdf(h);
         if (below == 0.0L) {
             return 0.0L;
         }
@@ -96,7 +77,7 @@ struct TimeValue {
         long double previous = below;
         long double current;
         if (h >= -6.0L) {
-            current = normal_density(h) + h * below;
+            current = normal::density(h) + h * below;
         } else {
             // n(h) + h N(h) cancels by a factor of about h^2, and exp and erfc of large
             // arguments are only as exact as their rounded arguments: P_1 / P_0 is taken from
@@ -128,24 +109,35 @@ struct TimeValue {
     double rough(double s) const {
         const double h = static_cast<double>(-a) / s;
         const double t = 0.5 * s;
-        return static_cast<double>(lo) * normal_cdf(h + t) -
-               static_cast<double>(hi) * normal_cdf(h - t);
+        return static_cast<double>(lo) * normal::cdf(h + t) -
+               static_cast<double>(hi) * normal::cdf(h - t);
     }
 
     // d(time value)/ds = lo * n(h + t).
     double slope(double s) const {
         const double h = static_cast<double>(-a) / s;
-        return static_cast<double>(lo) * normal_density(h + 0.5 * s);
+        return static_cast<double>(lo) * normal::density(h + 0.5 * s);
     }
 
     long double slope(long double s) const {
-        return lo * normal_density(-a / s + 0.5L * s);
+        return lo * normal::density(-a / s + 0.5L * s);
     }
 };
 
 double black_price(double Sq, double Kr, double s, bool call) {
     const long double time_value = s == 0.0 ? 0.0L : TimeValue(Sq, Kr)(s);
     return static_cast<double>(intrinsic(Sq, Kr, call) + time_value);
+}
+
+// The spot (or forward) discounted at q and the strike at r: S * exp(-q * tau) and
+// K * exp(-r * tau). A forward is discounted at r, as the strike.
+struct Discounted {
+    double Sq;
+    double Kr;
+};
+
+Discounted discounted(double S, double K, double r, double tau, double q) {
+    return {S * std::exp(-q * tau), K * std::exp(-r * tau)};
 }
 
 // The discounted spot and strike, s and d1, d2 of the header, in double.
@@ -159,8 +151,7 @@ struct Moneyness {
 
 Moneyness moneyness(double S, double K, double r, double tau, double sigma, double q) {
     check_inputs(S, "S must be positive", K, tau, sigma);
-    const double Sq = S * std::exp(-q * tau);
-    const double Kr = K * std::exp(-r * tau);
+    const auto [Sq, Kr] = discounted(S, K, r, tau, q);
     const double s = sigma * std::sqrt(tau);
     const double x = std::log(Sq / Kr);
     const double d1 = s == 0.0 && x == 0.0 ? 0.0 : x / s + 0.5 * s;
@@ -258,7 +249,7 @@ double deep_start(const TimeValue& value, long double target, double peak) {
     const double log_beta = static_cast<double>(std::log(target / std::sqrt(value.lo * value.hi)));
     double s = peak;
     for (int i = 0; i < 2; ++i) {
-        const double R = std::log(s * s * s / (kSqrtTwoPi * a * a)) - log_beta;
+        const double R = std::log(s * s * s / (normal::sqrt_two_pi<double> * a * a)) - log_beta;
         const double root = 4.0 * R * R - a * a;
         if (!(root >= 0.0)) {
             return peak;
@@ -298,7 +289,7 @@ double implied_volatility(double price, double Sq, double Kr, double tau, bool c
     const double peak = std::sqrt(2.0 * static_cast<double>(value.a));
     const bool deep = peak > 0.0 && value.rough(peak) > target;
     const double tangent =
-        kSqrtTwoPi * static_cast<double>(target / std::sqrt(value.lo * value.hi));
+        normal::sqrt_two_pi<double> * static_cast<double>(target / std::sqrt(value.lo * value.hi));
     const double s = VolatilitySearch(value, target, deep)
                          .run(deep             ? deep_start(value, target, peak)
                               : tangent < peak ? peak
@@ -316,50 +307,48 @@ double tree_payoff(double asset, double K, bool call) {
 
 double bsm_price(double S, double K, double r, double tau, double sigma, double q, bool call) {
     check_inputs(S, "S must be positive", K, tau, sigma);
-    const double Sq = S * std::exp(-q * tau);
-    const double Kr = K * std::exp(-r * tau);
+    const auto [Sq, Kr] = discounted(S, K, r, tau, q);
     return black_price(Sq, Kr, sigma * std::sqrt(tau), call);
 }
 
 double bsm_delta(double S, double K, double r, double tau, double sigma, double q, bool call) {
     const Moneyness m = moneyness(S, K, r, tau, sigma, q);
     const double carry = std::exp(-q * tau);
-    return call ? carry * normal_cdf(m.d1) : -(carry * normal_cdf(-m.d1));
+    return call ? carry * normal::cdf(m.d1) : -(carry * normal::cdf(-m.d1));
 }
 
 double bsm_gamma(double S, double K, double r, double tau, double sigma, double q) {
     const Moneyness m = moneyness(S, K, r, tau, sigma, q);
-    const double density = normal_density(m.d1);
+    const double density = normal::density(m.d1);
     return density == 0.0 ? 0.0 : (std::exp(-q * tau) * density) / (S * m.s);
 }
 
 double bsm_vega(double S, double K, double r, double tau, double sigma, double q) {
     const Moneyness m = moneyness(S, K, r, tau, sigma, q);
-    return (m.Sq * normal_density(m.d1)) * std::sqrt(tau);
+    return (m.Sq * normal::density(m.d1)) * std::sqrt(tau);
 }
 
 double bsm_theta(double S, double K, double r, double tau, double sigma, double q, bool call) {
     const Moneyness m = moneyness(S, K, r, tau, sigma, q);
-    const double density = normal_density(m.d1);
+    const double density = normal::density(m.d1);
     const double decay =
         density == 0.0 ? 0.0 : -((m.Sq * density) * sigma) / (2.0 * std::sqrt(tau));
     if (call) {
-        return (decay - (r * m.Kr) * normal_cdf(m.d2)) + (q * m.Sq) * normal_cdf(m.d1);
+        return (decay - (r * m.Kr) * normal::cdf(m.d2)) + (q * m.Sq) * normal::cdf(m.d1);
     }
-    return (decay + (r * m.Kr) * normal_cdf(-m.d2)) - (q * m.Sq) * normal_cdf(-m.d1);
+    return (decay + (r * m.Kr) * normal::cdf(-m.d2)) - (q * m.Sq) * normal::cdf(-m.d1);
 }
 
 double bsm_rho(double S, double K, double r, double tau, double sigma, double q, bool call) {
     const Moneyness m = moneyness(S, K, r, tau, sigma, q);
     const double carry = tau * m.Kr;
-    return call ? carry * normal_cdf(m.d2) : -(carry * normal_cdf(-m.d2));
+    return call ? carry * normal::cdf(m.d2) : -(carry * normal::cdf(-m.d2));
 }
 
 double bsm_implied_volatility(double price, double S, double K, double r, double tau, double q,
                               bool call) {
     check_inputs(S, "S must be positive", K, tau);
-    const double Sq = S * std::exp(-q * tau);
-    const double Kr = K * std::exp(-r * tau);
+    const auto [Sq, Kr] = discounted(S, K, r, tau, q);
     return implied_volatility(price, Sq, Kr, tau, call, [&](double sigma) {
         return black_price(Sq, Kr, sigma * std::sqrt(tau), call);
     });
@@ -367,16 +356,14 @@ double bsm_implied_volatility(double price, double S, double K, double r, double
 
 double black76_price(double F, double K, double r, double tau, double sigma, bool call) {
     check_inputs(F, "F must be positive", K, tau, sigma);
-    const double discount = std::exp(-r * tau);
-    return black_price(F * discount, K * discount, sigma * std::sqrt(tau), call);
+    const auto [Fr, Kr] = discounted(F, K, r, tau, r);
+    return black_price(Fr, Kr, sigma * std::sqrt(tau), call);
 }
 
 double black76_implied_volatility(double price, double F, double K, double r, double tau,
                                   bool call) {
     check_inputs(F, "F must be positive", K, tau);
-    const double discount = std::exp(-r * tau);
-    const double Fr = F * discount;
-    const double Kr = K * discount;
+    const auto [Fr, Kr] = discounted(F, K, r, tau, r);
     return implied_volatility(price, Fr, Kr, tau, call, [&](double sigma) {
         return black_price(Fr, Kr, sigma * std::sqrt(tau), call);
     });

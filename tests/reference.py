@@ -300,7 +300,7 @@ def mirr(values, finance_rate, reinvest_rate):
     require(not all(math.isfinite(v) for v in values), "values must be finite")
     require(
         not (any(v > 0 for v in values) and any(v < 0 for v in values)),
-        "values must hold a positive and a negative value",
+        "values must hold a positive and a negative cash flow",
     )
     reinvest_base = 1.0 + reinvest_rate
     finance_base = 1.0 + finance_rate

@@ -1,7 +1,9 @@
 """pynumerra.cashflows: annuities, present values and rates of return."""
 
 import datetime
+import json
 import math
+import pathlib
 import random
 
 import pytest
@@ -9,8 +11,7 @@ import pytest
 from pynumerra import cashflows as cf
 
 mp = pytest.importorskip("mpmath")
-mp.mp.dps = 50
-NoConvergence = mp.libmp.libhyper.NoConvergence
+from exact_roots import closest_to_zero, real_roots  # noqa: E402
 
 D = datetime.date
 
@@ -159,43 +160,33 @@ def test_list_functions_agree_with_numpy_financial_and_pyxirr():
 # --- rates of return: the root closest to zero, to the last bit -----------------------------
 
 
-def real_roots(values):
-    """Every rate r > -1 at which the present value of values is zero, at 50 digits."""
-    roots = mp.polyroots([mp.mpf(v) for v in values], maxsteps=500, extraprec=500, asc=True)
-    return [1 / mp.re(x) - 1 for x in roots if abs(mp.im(x)) < mp.mpf(10) ** -40 and mp.re(x) > 0]
+# Random flows and their root closest to zero at 50 digits, made by tools/irr_roots.py (the
+# polynomial roots cost far more than the calls they check).
+IRR_ROOTS = [
+    json.loads(line)
+    for line in (pathlib.Path(__file__).parent / "data" / "irr_roots.jsonl").read_text().split("\n")
+    if line
+]
 
 
-def closest_to_zero(roots):
-    return min(roots, key=lambda r: (abs(r), -r))
-
-
-def flows_with_sign_changes(rng, changes):
-    signs, sign = [], rng.choice([-1, 1])
-    length = rng.randrange(changes + 1, changes + 9)
-    places = sorted(rng.sample(range(1, length), changes))
-    for i in range(length):
-        if i in places:
-            sign = -sign
-        signs.append(sign)
-    return [s * rng.uniform(1, 100) for s in signs]
+def irr_cases(group):
+    return [
+        ([float.fromhex(v) for v in c["values"]], c["root"])
+        for c in IRR_ROOTS
+        if c["group"] == group
+    ]
 
 
 @pytest.mark.parametrize("changes", [1, 2, 3, 4, 5])
 def test_irr_is_the_root_closest_to_zero_within_one_ulp(changes):
-    rng = random.Random(changes)
-    checked = 0
-    while checked < 60:
-        values = flows_with_sign_changes(rng, changes)
-        try:
-            roots = real_roots(values)
-        except NoConvergence:
-            continue
-        if not roots:
+    cases = irr_cases(f"few_sign_changes {changes}")
+    assert sum(root is not None for _, root in cases) == 60
+    for values, root in cases:
+        if root is None:
             with pytest.raises(ValueError, match="no rate r > -1"):
                 cf.irr(values)
             continue
-        assert ulps_from(cf.irr(values), closest_to_zero(roots)) <= 1, values
-        checked += 1
+        assert ulps_from(cf.irr(values), mp.mpf(root)) <= 1, values
 
 
 def changes_sign_within_one_ulp(function, root):
@@ -259,15 +250,9 @@ def test_a_double_root_away_from_zero_is_found_to_half_the_digits():
 
 
 def test_many_sign_changes():
-    rng = random.Random("many")
-    for _ in range(20):
-        values = [rng.uniform(-100, 100) for _ in range(30)]
-        try:
-            roots = real_roots(values)
-        except NoConvergence:
-            continue
-        if roots:
-            assert ulps_from(cf.irr(values), closest_to_zero(roots)) <= 1
+    for values, root in irr_cases("many_sign_changes"):
+        if root is not None:
+            assert ulps_from(cf.irr(values), mp.mpf(root)) <= 1
 
 
 @pytest.mark.parametrize("alternating", [False, True])
@@ -297,7 +282,8 @@ def test_ten_thousand_values(alternating):
         (lambda: cf.irr([-1.0, math.inf]), "values must be finite"),
         (lambda: cf.irr([1.0, -1.0, 1.0]), "no rate r > -1 makes the value of these cash "
          "flows zero"),
-        (lambda: cf.mirr([1.0, 2.0], 0.1, 0.1), "values must hold a positive and a negative value"),
+        (lambda: cf.mirr([1.0, 2.0], 0.1, 0.1), "values must hold a positive and a negative "
+         "cash flow"),
         (lambda: cf.mirr([-1.0, math.nan], 0.1, 0.1), "values must be finite"),
         (lambda: cf.xnpv(0.1, [1.0, 2.0], [D(2020, 1, 1)]), "dates must hold one date per value"),
         (lambda: cf.xnpv(0.1, [1.0, 2.0], [D(2020, 1, 2), D(2020, 1, 1)]),

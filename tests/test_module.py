@@ -333,6 +333,9 @@ class Floatable:
     def __float__(self):
         return 2.0
 
+    def __repr__(self):  # a test id that is the same in every worker process
+        return "Floatable()"
+
 
 @pytest.mark.parametrize("value", [2, 2.0, Floatable()])
 def test_real_parameter_accepts_numbers(value):
@@ -349,6 +352,9 @@ def test_real_parameter_refuses_non_numbers(value):
 class Index:
     def __index__(self):
         return 12
+
+    def __repr__(self):
+        return "Index()"
 
 
 @pytest.mark.parametrize("m", [12, True, -(2**31), 2**31 - 1, Index()], ids=repr)

@@ -97,7 +97,7 @@ double irr(const std::vector<double>& values);
 // outflows = |sum((values[i] < 0 ? values[i] : 0.0) / pow(1.0 + finance_rate, i))|,
 // pow(inflows / outflows, 1.0 / (n - 1)) * (1.0 + reinvest_rate) - 1.0, n = values.size().
 // Throws std::invalid_argument "values must be finite" when a value is not, and "values must
-// hold a positive and a negative value" when it lacks either.
+// hold a positive and a negative cash flow" when it lacks either.
 double mirr(const std::vector<double>& values, double finance_rate, double reinvest_rate);
 
 // sum(values[i] / pow(1.0 + rate, (dates[i] - dates[0]) / 365.0)), the day difference taken
