@@ -9,15 +9,15 @@
 
 #include <limits>
 
-#include "binding/conversions.hpp"  // before any use of the list conversion it specialises
+#include "binding/parameters.hpp"  // before any use of the conversions it specialises
 
+#include "binding/vectorized.hpp"
 #include "nr/cashflows.hpp"
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
 #include "nr/options.hpp"
 #include "nr/pricing.hpp"
 #include "nr/rates.hpp"
-#include "binding/vectorized.hpp"
 
 namespace py = pybind11;
 using numerra_python::ErrorState;

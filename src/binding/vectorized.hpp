@@ -10,15 +10,15 @@
 // pynumerra.vectorized.<family>.<name> calls that ufunc with the scalar function's keywords and
 // defaults, passes NumPy's ufunc keywords on, and turns rejected elements into the error
 // `errstate` asks for (see RejectionLog). The loops, their element types and the wrapper are
-// derived from the signature, one parameter type at a time (Element); a parameter type
-// without a rule stops the build. A function of lists gets a generalized ufunc over rows (the
-// last axis).
+// derived from the signature, one parameter type at a time (the rules of parameters.hpp); a
+// parameter type without a rule stops the build. A function of lists gets a generalized ufunc over
+// rows (the last axis).
 //
 // NumPy is imported on the first use of a ufunc only, so the scalar module works without it.
 #pragma once
 
-#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
-#include <numpy/arrayobject.h>
+#include "parameters.hpp"  // first: it defines the NumPy API version
+
 #include <numpy/ufuncobject.h>
 #include <pybind11/pybind11.h>
 
@@ -38,41 +38,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "nr/cashflows.hpp"
-
-// Annotations of the array forms, for the stubs: each type is a Python object of `Parent`
-// (accepted as `check` says) whose name in signatures is `annotation`.
-#define NUMERRA_ANNOTATED_OBJECT(Name, Parent, check, annotation)              \
-    namespace numerra_python {                                                 \
-    struct Name : pybind11::Parent {                                           \
-        PYBIND11_OBJECT_DEFAULT(Name, Parent, check)                           \
-    };                                                                         \
-    }                                                                          \
-    template <>                                                                \
-    struct pybind11::detail::handle_type_name<numerra_python::Name> {          \
-        static constexpr auto name = pybind11::detail::const_name(annotation); \
-    }
-
-namespace numerra_python {
-// Any object: the array functions pass their arguments to NumPy, which decides.
-inline int any_object(PyObject*) {
-    return 1;
-}
-}  // namespace numerra_python
-
-NUMERRA_ANNOTATED_OBJECT(ArrayLike, object, numerra_python::any_object, "numpy.typing.ArrayLike");
-NUMERRA_ANNOTATED_OBJECT(FloatArray, object, numerra_python::any_object,
-                         "numpy.typing.NDArray[numpy.float64] | numpy.float64");
-NUMERRA_ANNOTATED_OBJECT(BoolArray, object, numerra_python::any_object,
-                         "numpy.typing.NDArray[numpy.bool_] | numpy.bool_");
-NUMERRA_ANNOTATED_OBJECT(FloatArrayPair, object, numerra_python::any_object,
-                         "tuple[numpy.typing.NDArray[numpy.float64] | numpy.float64, "
-                         "numpy.typing.NDArray[numpy.float64] | numpy.float64]");
-// The mode of errstate, a str.
-NUMERRA_ANNOTATED_OBJECT(RejectedMode, str, PyUnicode_Check,
-                         "typing.Literal['raise', 'nan', 'warn']");
-#undef NUMERRA_ANNOTATED_OBJECT
 
 namespace numerra_python {
 namespace py = pybind11;
@@ -200,181 +165,6 @@ bool is_finite(const T&) {
     return true;
 }
 
-// The loops of a function with an integer count: int32 first, then int64 and uint64, which
-// check the signed 32-bit range the core takes. NumPy picks the first loop that the input
-// casts to safely, so no integer input ever wraps around.
-enum class Count { int32, int64, uint64 };
-
-// How a parameter is stored per element, in the loop for `Count`, and how the array function
-// prepares its Python argument for the ufunc.
-template <class T>
-struct Element {
-    static_assert(sizeof(T) == 0, "no array form for a parameter of this type: add a rule");
-};
-
-// Most arguments go to NumPy as they are.
-struct PassedOn {
-    static pybind11::object prepare(pybind11::object value) {
-        return value;
-    }
-};
-
-template <>
-struct Element<double> : PassedOn {
-    template <Count>
-    using Stored = double;
-    template <Count>
-    static constexpr int type = NPY_DOUBLE;
-    static double take(double value, const char*) {
-        return value;
-    }
-};
-
-template <>
-struct Element<int> : PassedOn {
-    template <Count count>
-    using Stored =
-        std::conditional_t<count == Count::int32, std::int32_t,
-                           std::conditional_t<count == Count::int64, std::int64_t, std::uint64_t>>;
-    template <Count count>
-    static constexpr int type = count == Count::int32   ? NPY_INT32
-                                : count == Count::int64 ? NPY_INT64
-                                                        : NPY_UINT64;
-    static int take(std::int32_t value, const char*) {
-        return value;
-    }
-    static int take(std::int64_t value, const char* keyword) {
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-            out_of_range(keyword);
-        }
-        return static_cast<int>(value);
-    }
-    static int take(std::uint64_t value, const char* keyword) {
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-            out_of_range(keyword);
-        }
-        return static_cast<int>(value);
-    }
-    [[noreturn]] static void out_of_range(const char* keyword) {
-        throw std::invalid_argument(std::string(keyword) +
-                                    " must be within the signed 32-bit range");
-    }
-};
-
-// The payment timing: 0 or 1 in an integer array, or the scalar "end" or "begin".
-template <>
-struct Element<nr::cashflows::When> {
-    template <Count>
-    using Stored = std::int64_t;
-    template <Count>
-    static constexpr int type = NPY_INT64;
-    static nr::cashflows::When take(std::int64_t value, const char*) {
-        if (value != 0 && value != 1) {
-            throw std::invalid_argument("when must be 0 or 'end', 1 or 'begin'");
-        }
-        return static_cast<nr::cashflows::When>(value);
-    }
-    static py::object prepare(py::object value) {
-        if (py::isinstance<py::str>(value)) {
-            return py::int_(static_cast<int>(value.cast<nr::cashflows::When>()));
-        }
-        return value;
-    }
-};
-
-// A flag (call, american): a bool or a bool array; NumPy's casting refuses numbers.
-template <>
-struct Element<bool> : PassedOn {
-    template <Count>
-    using Stored = npy_bool;
-    template <Count>
-    static constexpr int type = NPY_BOOL;
-    static bool take(npy_bool value, const char*) {
-        return value != 0;
-    }
-};
-
-// A list of numbers (prices, dividends, cash flows): one row along the last axis of an
-// array, in the generalized ufunc of its function.
-template <>
-struct Element<std::vector<double>> : PassedOn {
-    template <Count>
-    using Stored = double;
-    template <Count>
-    static constexpr int type = NPY_DOUBLE;
-    static void check(const std::vector<double>&) {}
-};
-
-// Dates: one row of day numbers since 1970-01-01 (int64) in the ufunc; the array function
-// takes datetime64 arrays (of any unit, by calendar date) or date objects and passes day
-// numbers.
-template <>
-struct Element<std::vector<std::int64_t>> {
-    template <Count>
-    using Stored = std::int64_t;
-    template <Count>
-    static constexpr int type = NPY_INT64;
-    static void check(const std::vector<std::int64_t>& days) {
-        if (std::find(days.begin(), days.end(), std::numeric_limits<std::int64_t>::min()) !=
-            days.end()) {
-            throw std::invalid_argument("dates must not hold NaT");
-        }
-    }
-    static py::object prepare(py::object value) {
-        const py::module_ numpy = py::module_::import("numpy");
-        py::object dates =
-            py::hasattr(value, "__dask_graph__") ? value : numpy.attr("asarray")(value);
-        const char kind = dates.attr("dtype").attr("kind").cast<std::string>()[0];
-        if (kind != 'M' && kind != 'O') {
-            throw py::type_error("dates must be datetime64 values or datetime.date objects");
-        }
-        return dates.attr("astype")("datetime64[D]").attr("astype")("int64");
-    }
-};
-
-// How a result is stored per element: its NumPy types, the value written, and the value
-// written in place of a rejected element.
-template <class T>
-struct Outputs;
-
-template <>
-struct Outputs<double> {
-    using Annotation = FloatArray;
-    static constexpr int types[] = {NPY_DOUBLE};
-    static void store(char* const* slots, double value) {
-        std::memcpy(slots[0], &value, sizeof value);
-    }
-    static void store_rejected(char* const* slots) {
-        store(slots, std::numeric_limits<double>::quiet_NaN());
-    }
-};
-
-template <>
-struct Outputs<bool> {
-    using Annotation = BoolArray;
-    static constexpr int types[] = {NPY_BOOL};
-    static void store(char* const* slots, bool value) {
-        *reinterpret_cast<npy_bool*>(slots[0]) = value ? NPY_TRUE : NPY_FALSE;
-    }
-    static void store_rejected(char* const* slots) {
-        store(slots, false);
-    }
-};
-
-template <>
-struct Outputs<std::pair<double, double>> {
-    using Annotation = FloatArrayPair;
-    static constexpr int types[] = {NPY_DOUBLE, NPY_DOUBLE};
-    static void store(char* const* slots, const std::pair<double, double>& value) {
-        std::memcpy(slots[0], &value.first, sizeof value.first);
-        std::memcpy(slots[1], &value.second, sizeof value.second);
-    }
-    static void store_rejected(char* const* slots) {
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        store(slots, {nan, nan});
-    }
-};
-
 template <class T>
 using Param = std::decay_t<T>;
 
@@ -387,14 +177,14 @@ template <class Result, class... Params>
 struct Loop {
     using Function = Result (*)(Params...);
     static constexpr std::size_t nin = sizeof...(Params);
-    static constexpr std::size_t nout = std::size(Outputs<Result>::types);
+    static constexpr std::size_t nout = std::size(Output<Result>::types);
 
     Function function;
     std::vector<const char*> keywords;
 
     template <class P, Count count>
     static auto read(const char* slot) {
-        typename Element<Param<P>>::template Stored<count> value;
+        typename Parameter<Param<P>>::template Stored<count> value;
         std::memcpy(&value, slot, sizeof value);
         return value;
     }
@@ -403,10 +193,10 @@ struct Loop {
     template <Count count>
     static constexpr std::array<npy_intp, nin + nout> element_sizes() {
         std::array<npy_intp, nin + nout> sizes{
-            sizeof(typename Element<Param<Params>>::template Stored<count>)...};
+            sizeof(typename Parameter<Param<Params>>::template Stored<count>)...};
         for (std::size_t i = 0; i < nout; ++i) {
             sizes[nin + i] =
-                Outputs<Result>::types[i] == NPY_BOOL ? sizeof(npy_bool) : sizeof(double);
+                Output<Result>::types[i] == NPY_BOOL ? sizeof(npy_bool) : sizeof(double);
         }
         return sizes;
     }
@@ -450,10 +240,10 @@ struct Loop {
             for (std::size_t j = 0; j < row.size(); ++j) {
                 std::memcpy(&row[j], start + static_cast<npy_intp>(j) * stride, sizeof(row[j]));
             }
-            Element<ParamAt<I>>::check(row);
+            Parameter<ParamAt<I>>::check(row);
             return row;
         } else {
-            return Element<ParamAt<I>>::take(read<ParamAt<I>, count>(start), keywords[I]);
+            return Parameter<ParamAt<I>>::take(read<ParamAt<I>, count>(start), keywords[I]);
         }
     }
 
@@ -478,7 +268,7 @@ struct Loop {
                 const std::tuple<ArgumentAt<Index>...> arguments{
                     loop.argument<Index, count>(args, dimensions, steps, strides, k, buffers)...};
                 const Result result = function(std::get<Index>(arguments)...);
-                Outputs<Result>::store(outputs, result);
+                Output<Result>::store(outputs, result);
                 if (!is_finite(result)) {
                     if (is_nan(result)) {
                         report.invalid |= !(is_nan(std::get<Index>(arguments)) || ...);
@@ -487,10 +277,10 @@ struct Loop {
                     }
                 }
             } catch (const std::invalid_argument& rejected) {
-                Outputs<Result>::store_rejected(outputs);
+                Output<Result>::store_rejected(outputs);
                 report.invalid |= note_rejected(outputs[0], rejected.what());
             } catch (const std::exception& failure) {
-                Outputs<Result>::store_rejected(outputs);
+                Output<Result>::store_rejected(outputs);
                 raise_failure(failure);
             }
         }
@@ -519,8 +309,8 @@ struct Loop {
     template <Count count>
     static void add_loop(std::vector<PyUFuncGenericFunction>& functions, std::vector<char>& types) {
         functions.push_back(&inner_loop<count>);
-        (types.push_back(static_cast<char>(Element<Param<Params>>::template type<count>)), ...);
-        for (int type : Outputs<Result>::types) {
+        (types.push_back(static_cast<char>(Parameter<Param<Params>>::template type<count>)), ...);
+        for (int type : Output<Result>::types) {
             types.push_back(static_cast<char>(type));
         }
     }
@@ -753,19 +543,20 @@ public:
         static_assert(sizeof...(Extra) >= sizeof...(Params), "name every parameter");
         UfuncRecord* record = make_record(name, doc, function, keyword_names(extra...));
         records_.emplace_back(name, record);
-        using Annotation = typename Outputs<Result>::Annotation;
+        using Annotation = typename Output<Result>::Annotation;
         functions_.def(
             name,
             [record](const AnyArgument<Params>&... args, const py::kwargs& options) -> Annotation {
                 py::object ufunc = record->get();
-                const py::tuple prepared = py::make_tuple(Element<Param<Params>>::prepare(args)...);
+                const py::tuple prepared =
+                    py::make_tuple(Parameter<Param<Params>>::prepare(args)...);
                 RecordedCall call;
                 py::object result = py::reinterpret_steal<py::object>(
                     PyObject_Call(ufunc.ptr(), prepared.ptr(), options.ptr()));
                 if (!result) {
                     throw py::error_already_set();
                 }
-                return Annotation(report_rejections(std::move(result), [&](py::object visible) {
+                result = report_rejections(std::move(result), [&](py::object visible) {
                     py::dict ordered(options);
                     ordered["out"] = py::none();  // a fresh result, of no user's array
                     ordered["order"] = "C";
@@ -776,7 +567,8 @@ public:
                                                : visible;
                     }
                     return ufunc(*prepared, **ordered);
-                }));
+                });
+                return Annotation(Output<Result>::finish(std::move(result)));
             },
             doc, extra...);
     }

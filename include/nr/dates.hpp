@@ -1,0 +1,67 @@
+// Calendar dates of the proleptic Gregorian calendar as day numbers since 1970-01-01 (NumPy's
+// datetime64[D]), in whole-number arithmetic only: a date parameter or result of the core is
+// an nr::Date; a list of dates is a std::vector<std::int64_t> of day numbers.
+#pragma once
+
+#include <cstdint>
+
+namespace nr {
+
+// One calendar date, as its day number.
+struct Date {
+    std::int64_t days;
+};
+
+inline bool operator==(Date a, Date b) {
+    return a.days == b.days;
+}
+inline bool operator!=(Date a, Date b) {
+    return a.days != b.days;
+}
+inline bool operator<(Date a, Date b) {
+    return a.days < b.days;
+}
+inline bool operator<=(Date a, Date b) {
+    return a.days <= b.days;
+}
+inline bool operator>(Date a, Date b) {
+    return a.days > b.days;
+}
+inline bool operator>=(Date a, Date b) {
+    return a.days >= b.days;
+}
+
+struct CivilDate {
+    std::int64_t year;
+    int month;  // 1 to 12
+    int day;    // 1 to 31
+};
+
+// Years are counted from March, so that the leap day ends a year; an era is 400 years.
+inline std::int64_t days_from_civil(std::int64_t year, int month, int day) {
+    const std::int64_t y = year - (month <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t year_of_era = y - era * 400;
+    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+// The inverse of days_from_civil.
+inline CivilDate civil_from_days(std::int64_t days) {
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t day_of_era = z - era * 146097;
+    const std::int64_t year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const std::int64_t day_of_year =
+        day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const std::int64_t month_from_march = (5 * day_of_year + 2) / 153;
+    const int day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
+    const int month = static_cast<int>(month_from_march < 10 ? month_from_march + 3
+                                                             : month_from_march - 9);
+    return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+}  // namespace nr

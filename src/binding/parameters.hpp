@@ -1,0 +1,548 @@
+// One rule per parameter and result type of the core's functions, for the scalar call and the
+// array forms alike: its Python annotation, how a Python argument becomes the C++ value, how it
+// is stored per element in a ufunc (its NumPy type) and how an array function prepares it, and
+// its error messages. A type without a rule stops the build.
+//
+// - double, int (an integer count), bool (a flag): pybind11 converts the scalars; the rules
+//   give their element types. A count has int32, int64 and uint64 loops (see Count).
+// - a list of numbers (std::vector<double>) accepts any iterable of numbers. A C-contiguous
+//   one-dimensional buffer of native float64 (a NumPy float64 array, array.array("d"), a
+//   memoryview of either) is copied straight into the vector, the same elements in the same
+//   order and so the same doubles; anything else is converted element by element, as
+//   pybind11 converts a list. In an array form it is a row along the last axis.
+// - a date (nr::Date) accepts a datetime.date (a datetime or a pandas Timestamp counts by its
+//   calendar date, whatever its time zone) or a NumPy datetime64 of any unit (by calendar
+//   date, NumPy rounding down), and is returned as a datetime.date; in arrays it is
+//   datetime64[D], stored as int64 day numbers.
+// - a list of dates (std::vector<std::int64_t> of day numbers: the only integer list of the
+//   module) accepts an iterable of dates or a datetime64 array; NaT is rejected.
+// - the payment timing (nr::cashflows::When) accepts 0 or "end", 1 or "begin".
+#pragma once
+
+#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+#include <datetime.h>
+#include <numpy/arrayobject.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "nr/cashflows.hpp"
+#include "nr/dates.hpp"
+
+// Annotations of the array forms, for the stubs: each type is a Python object of `Parent`
+// (accepted as `check` says) whose name in signatures is `annotation`.
+#define NUMERRA_ANNOTATED_OBJECT(Name, Parent, check, annotation)              \
+    namespace numerra_python {                                                 \
+    struct Name : pybind11::Parent {                                           \
+        PYBIND11_OBJECT_DEFAULT(Name, Parent, check)                           \
+    };                                                                         \
+    }                                                                          \
+    template <>                                                                \
+    struct pybind11::detail::handle_type_name<numerra_python::Name> {          \
+        static constexpr auto name = pybind11::detail::const_name(annotation); \
+    }
+
+namespace numerra_python {
+// Any object: the array functions pass their arguments to NumPy, which decides.
+inline int any_object(PyObject*) {
+    return 1;
+}
+}  // namespace numerra_python
+
+NUMERRA_ANNOTATED_OBJECT(ArrayLike, object, numerra_python::any_object, "numpy.typing.ArrayLike");
+NUMERRA_ANNOTATED_OBJECT(FloatArray, object, numerra_python::any_object,
+                         "numpy.typing.NDArray[numpy.float64] | numpy.float64");
+NUMERRA_ANNOTATED_OBJECT(BoolArray, object, numerra_python::any_object,
+                         "numpy.typing.NDArray[numpy.bool_] | numpy.bool_");
+NUMERRA_ANNOTATED_OBJECT(IntArray, object, numerra_python::any_object,
+                         "numpy.typing.NDArray[numpy.int64] | numpy.int64");
+NUMERRA_ANNOTATED_OBJECT(DateArray, object, numerra_python::any_object,
+                         "numpy.typing.NDArray[numpy.datetime64] | numpy.datetime64");
+NUMERRA_ANNOTATED_OBJECT(FloatArrayPair, object, numerra_python::any_object,
+                         "tuple[numpy.typing.NDArray[numpy.float64] | numpy.float64, "
+                         "numpy.typing.NDArray[numpy.float64] | numpy.float64]");
+// The mode of errstate, a str.
+NUMERRA_ANNOTATED_OBJECT(RejectedMode, str, PyUnicode_Check,
+                         "typing.Literal['raise', 'nan', 'warn']");
+#undef NUMERRA_ANNOTATED_OBJECT
+
+namespace numerra_python {
+namespace py = pybind11;
+
+// The messages that more than one rule gives.
+inline constexpr const char* kWhenMessage = "when must be 0 or 'end', 1 or 'begin'";
+inline constexpr const char* kDatesNaTMessage = "dates must not hold NaT";
+inline constexpr const char* kDateNaTMessage = "a date must not be NaT";
+inline constexpr const char* kDatesTypeMessage =
+    "dates must be datetime64 values or datetime.date objects";
+inline constexpr std::int64_t kNaT = std::numeric_limits<std::int64_t>::min();
+
+// The C datetime API, imported on first use.
+inline void require_datetime() {
+    if (PyDateTimeAPI == nullptr) {
+        PyDateTime_IMPORT;
+        if (PyDateTimeAPI == nullptr) {
+            throw py::error_already_set();
+        }
+    }
+}
+
+// The day number of a date object, by its calendar date.
+inline std::int64_t day_of(py::handle date) {
+    return nr::days_from_civil(PyDateTime_GET_YEAR(date.ptr()), PyDateTime_GET_MONTH(date.ptr()),
+                               PyDateTime_GET_DAY(date.ptr()));
+}
+
+inline bool is_datetime64(py::handle value) {
+    if (!py::hasattr(value, "dtype")) {
+        return false;
+    }
+    const py::object dtype = value.attr("dtype");
+    return py::hasattr(dtype, "kind") && dtype.attr("kind").cast<std::string>() == "M";
+}
+
+// Day numbers of datetime64 values of any unit (NumPy rounds down to the day), as an int64
+// array of the same shape.
+inline py::object datetime64_days(py::handle values) {
+    const py::module_ numpy = py::module_::import("numpy");
+    return numpy.attr("asarray")(values).attr("astype")("datetime64[D]").attr("view")("int64");
+}
+
+// The loops of a function with an integer count: int32 first, then int64 and uint64, which
+// check the signed 32-bit range the core takes. NumPy picks the first loop that the input
+// casts to safely, so no integer input ever wraps around.
+enum class Count { int32, int64, uint64 };
+
+// A parameter type's rule: Stored<count>, its element type in the loop for `count`; type<count>,
+// its NumPy type; take, the C++ argument from a stored element (rejecting by
+// std::invalid_argument); prepare, what the array function passes to the ufunc for a Python
+// argument. List types give check, which rejects a row, in place of take.
+template <class T>
+struct Parameter {
+    static_assert(sizeof(T) == 0, "no rule for a parameter of this type: add one");
+};
+
+// Most arguments go to NumPy as they are.
+struct PassedOn {
+    static py::object prepare(py::object value) {
+        return value;
+    }
+};
+
+template <>
+struct Parameter<double> : PassedOn {
+    template <Count>
+    using Stored = double;
+    template <Count>
+    static constexpr int type = NPY_DOUBLE;
+    static double take(double value, const char*) {
+        return value;
+    }
+};
+
+template <>
+struct Parameter<int> : PassedOn {
+    template <Count count>
+    using Stored =
+        std::conditional_t<count == Count::int32, std::int32_t,
+                           std::conditional_t<count == Count::int64, std::int64_t, std::uint64_t>>;
+    template <Count count>
+    static constexpr int type = count == Count::int32   ? NPY_INT32
+                                : count == Count::int64 ? NPY_INT64
+                                                        : NPY_UINT64;
+    static int take(std::int32_t value, const char*) {
+        return value;
+    }
+    static int take(std::int64_t value, const char* keyword) {
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            out_of_range(keyword);
+        }
+        return static_cast<int>(value);
+    }
+    static int take(std::uint64_t value, const char* keyword) {
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            out_of_range(keyword);
+        }
+        return static_cast<int>(value);
+    }
+    [[noreturn]] static void out_of_range(const char* keyword) {
+        throw std::invalid_argument(std::string(keyword) +
+                                    " must be within the signed 32-bit range");
+    }
+};
+
+// A flag (call, american): a bool or a bool array; NumPy's casting refuses numbers.
+template <>
+struct Parameter<bool> : PassedOn {
+    template <Count>
+    using Stored = npy_bool;
+    template <Count>
+    static constexpr int type = NPY_BOOL;
+    static bool take(npy_bool value, const char*) {
+        return value != 0;
+    }
+};
+
+// The payment timing: 0 or "end", 1 or "begin"; any other integer or string is a ValueError, a
+// float or any other type a TypeError, as for an integer count. In arrays: 0 or 1 in an integer
+// array, or the scalar "end" or "begin".
+template <>
+struct Parameter<nr::cashflows::When> {
+    using When = nr::cashflows::When;
+    static constexpr auto annotation = py::detail::const_name("typing.Literal[0, 1, 'end', 'begin']");
+
+    static bool load(py::handle src, When& value) {
+        if (PyUnicode_Check(src.ptr())) {
+            const std::string text = src.cast<std::string>();
+            if (text != "end" && text != "begin") {
+                throw py::value_error(kWhenMessage);
+            }
+            value = text == "end" ? When::end : When::begin;
+            return true;
+        }
+        if (PyLong_Check(src.ptr())) {  // int and bool, without a call of __index__
+            return load_integer(src, value);
+        }
+        if (PyFloat_Check(src.ptr()) || !PyIndex_Check(src.ptr())) {
+            return false;
+        }
+        const py::object number = py::reinterpret_steal<py::object>(PyNumber_Index(src.ptr()));
+        if (!number) {
+            PyErr_Clear();  // an __index__ that fails is not an integer: a TypeError
+            return false;
+        }
+        return load_integer(number, value);
+    }
+    static py::object to_python(When when) {
+        return py::int_(static_cast<int>(when));
+    }
+
+    template <Count>
+    using Stored = std::int64_t;
+    template <Count>
+    static constexpr int type = NPY_INT64;
+    static When take(std::int64_t value, const char*) {
+        if (value != 0 && value != 1) {
+            throw std::invalid_argument(kWhenMessage);
+        }
+        return static_cast<When>(value);
+    }
+    static py::object prepare(py::object value) {
+        if (py::isinstance<py::str>(value)) {
+            When when{};
+            load(value, when);
+            return to_python(when);
+        }
+        return value;
+    }
+
+private:
+    static bool load_integer(py::handle integer, When& value) {
+        int overflow = 0;
+        const long number = PyLong_AsLongAndOverflow(integer.ptr(), &overflow);
+        if (overflow != 0 || (number != 0 && number != 1)) {
+            throw py::value_error(kWhenMessage);
+        }
+        value = number == 0 ? When::end : When::begin;
+        return true;
+    }
+};
+
+// A list of numbers (prices, dividends, cash flows): one row along the last axis of an
+// array, in the generalized ufunc of its function.
+template <>
+struct Parameter<std::vector<double>> : PassedOn {
+    template <Count>
+    using Stored = double;
+    template <Count>
+    static constexpr int type = NPY_DOUBLE;
+    static void check(const std::vector<double>&) {}
+};
+
+// Dates: one row of day numbers since 1970-01-01 (int64) in the ufunc; the array function
+// takes datetime64 arrays (of any unit, by calendar date) or date objects and passes day
+// numbers.
+template <>
+struct Parameter<std::vector<std::int64_t>> {
+    static constexpr auto annotation = py::detail::io_name(
+        "collections.abc.Iterable[datetime.date] | numpy.typing.NDArray[numpy.datetime64]",
+        "list[int]");
+
+    static bool load(py::handle src, std::vector<std::int64_t>& value) {
+        require_datetime();
+        if (py::hasattr(src, "dtype") && py::hasattr(src, "__len__")) {
+            return load_datetime64(src, value);
+        }
+        if (PyUnicode_Check(src.ptr()) || PyBytes_Check(src.ptr()) ||
+            !py::hasattr(src, "__iter__")) {
+            return false;
+        }
+        value.clear();
+        for (py::handle item : py::reinterpret_borrow<py::iterable>(src)) {
+            if (!PyDate_Check(item.ptr())) {
+                return false;
+            }
+            value.push_back(day_of(item));
+        }
+        return true;
+    }
+    static py::object to_python(const std::vector<std::int64_t>& days) {
+        py::list result;
+        for (std::int64_t day : days) {
+            result.append(day);
+        }
+        return std::move(result);
+    }
+
+    template <Count>
+    using Stored = std::int64_t;
+    template <Count>
+    static constexpr int type = NPY_INT64;
+    static void check(const std::vector<std::int64_t>& days) {
+        if (std::find(days.begin(), days.end(), kNaT) != days.end()) {
+            throw std::invalid_argument(kDatesNaTMessage);
+        }
+    }
+    static py::object prepare(py::object value) {
+        const py::module_ numpy = py::module_::import("numpy");
+        py::object dates =
+            py::hasattr(value, "__dask_graph__") ? value : numpy.attr("asarray")(value);
+        const char kind = dates.attr("dtype").attr("kind").cast<std::string>()[0];
+        if (kind != 'M' && kind != 'O') {
+            throw py::type_error(kDatesTypeMessage);
+        }
+        return dates.attr("astype")("datetime64[D]").attr("astype")("int64");
+    }
+
+private:
+    // A one-dimensional datetime64 array of any unit, by calendar day, copied in one step.
+    static bool load_datetime64(py::handle src, std::vector<std::int64_t>& value) {
+        if (!is_datetime64(src)) {
+            return false;
+        }
+        const py::object days = py::module_::import("numpy").attr("ascontiguousarray")(
+            datetime64_days(src));
+        if (days.attr("ndim").cast<int>() != 1) {
+            return false;
+        }
+        const py::buffer_info buffer = py::reinterpret_borrow<py::buffer>(days).request();
+        value.resize(static_cast<std::size_t>(buffer.shape[0]));
+        std::memcpy(value.data(), buffer.ptr, value.size() * sizeof(std::int64_t));
+        if (std::find(value.begin(), value.end(), kNaT) != value.end()) {
+            throw py::value_error(kDatesNaTMessage);
+        }
+        return true;
+    }
+};
+
+// A date. A 0-d datetime64 (an array or a NumPy scalar) counts as one date.
+template <>
+struct Parameter<nr::Date> {
+    static constexpr auto annotation =
+        py::detail::io_name("datetime.date | numpy.datetime64", "datetime.date");
+
+    static bool load(py::handle src, nr::Date& value) {
+        require_datetime();
+        if (PyDate_Check(src.ptr())) {
+            value = {day_of(src)};
+            return true;
+        }
+        if (!is_datetime64(src) || py::cast<int>(src.attr("ndim")) != 0) {
+            return false;
+        }
+        const auto day = py::cast<std::int64_t>(datetime64_days(src).attr("item")());
+        if (day == kNaT) {
+            throw py::value_error(kDateNaTMessage);
+        }
+        value = {day};
+        return true;
+    }
+    static py::object to_python(nr::Date date) {
+        require_datetime();
+        const nr::CivilDate civil = nr::civil_from_days(date.days);
+        if (civil.year < 1 || civil.year > 9999) {
+            throw py::value_error("the date is outside the years 1 to 9999 of datetime.date");
+        }
+        return py::reinterpret_steal<py::object>(
+            PyDate_FromDate(static_cast<int>(civil.year), civil.month, civil.day));
+    }
+
+    template <Count>
+    using Stored = std::int64_t;
+    template <Count>
+    static constexpr int type = NPY_INT64;
+    static nr::Date take(std::int64_t day, const char*) {
+        if (day == kNaT) {
+            throw std::invalid_argument(kDateNaTMessage);
+        }
+        return {day};
+    }
+    // datetime64 values or date objects, passed on as day numbers.
+    static py::object prepare(py::object value) {
+        return Parameter<std::vector<std::int64_t>>::prepare(std::move(value));
+    }
+};
+
+// A result type's rule: its NumPy types, the value written, the value written in place of a
+// rejected element, and what the array function makes of the ufunc's result (finish).
+template <class T>
+struct Output {
+    static_assert(sizeof(T) == 0, "no rule for a result of this type: add one");
+};
+
+struct FinishedAsIs {
+    static py::object finish(py::object result) {
+        return result;
+    }
+};
+
+template <>
+struct Output<double> : FinishedAsIs {
+    using Annotation = FloatArray;
+    static constexpr int types[] = {NPY_DOUBLE};
+    static void store(char* const* slots, double value) {
+        std::memcpy(slots[0], &value, sizeof value);
+    }
+    static void store_rejected(char* const* slots) {
+        store(slots, std::numeric_limits<double>::quiet_NaN());
+    }
+};
+
+template <>
+struct Output<bool> : FinishedAsIs {
+    using Annotation = BoolArray;
+    static constexpr int types[] = {NPY_BOOL};
+    static void store(char* const* slots, bool value) {
+        *reinterpret_cast<npy_bool*>(slots[0]) = value ? NPY_TRUE : NPY_FALSE;
+    }
+    static void store_rejected(char* const* slots) {
+        store(slots, false);
+    }
+};
+
+// A count: int64 in arrays, -1 (never a count) in place of a rejected element.
+template <>
+struct Output<int> : FinishedAsIs {
+    using Annotation = IntArray;
+    static constexpr int types[] = {NPY_INT64};
+    static void store(char* const* slots, int value) {
+        const auto wide = static_cast<std::int64_t>(value);
+        std::memcpy(slots[0], &wide, sizeof wide);
+    }
+    static void store_rejected(char* const* slots) {
+        store(slots, -1);
+    }
+};
+
+// A date: day numbers in the ufunc, datetime64[D] from the array function, NaT in place of a
+// rejected element.
+template <>
+struct Output<nr::Date> {
+    using Annotation = DateArray;
+    static constexpr int types[] = {NPY_INT64};
+    static void store(char* const* slots, nr::Date value) {
+        std::memcpy(slots[0], &value.days, sizeof value.days);
+    }
+    static void store_rejected(char* const* slots) {
+        store(slots, {kNaT});
+    }
+    static py::object finish(py::object result) {
+        return result.attr("astype")("datetime64[D]");
+    }
+};
+
+template <>
+struct Output<std::pair<double, double>> : FinishedAsIs {
+    using Annotation = FloatArrayPair;
+    static constexpr int types[] = {NPY_DOUBLE, NPY_DOUBLE};
+    static void store(char* const* slots, const std::pair<double, double>& value) {
+        std::memcpy(slots[0], &value.first, sizeof value.first);
+        std::memcpy(slots[1], &value.second, sizeof value.second);
+    }
+    static void store_rejected(char* const* slots) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        store(slots, {nan, nan});
+    }
+};
+
+}  // namespace numerra_python
+
+namespace pybind11::detail {
+
+// The scalar call's conversion of a type with a rule of its own.
+template <class T>
+struct rule_caster {
+    PYBIND11_TYPE_CASTER(T, numerra_python::Parameter<T>::annotation);
+    bool load(handle src, bool) {
+        return numerra_python::Parameter<T>::load(src, value);
+    }
+    static handle cast(const T& value, return_value_policy, handle) {
+        return numerra_python::Parameter<T>::to_python(value).release();
+    }
+};
+
+template <>
+struct type_caster<nr::cashflows::When> : rule_caster<nr::cashflows::When> {};
+template <>
+struct type_caster<nr::Date> : rule_caster<nr::Date> {};
+template <>
+struct type_caster<std::vector<std::int64_t>>
+    : rule_caster<std::vector<std::int64_t>> {};
+
+template <>
+struct type_caster<std::vector<double>> : list_caster<std::vector<double>, double> {
+    // Iterable, not Sequence: generators, sets and NumPy arrays are accepted too.
+    static constexpr auto name = io_name("collections.abc.Iterable", "list") + const_name("[") +
+                                 make_caster<double>::name + const_name("]");
+
+    bool load(handle src, bool convert) {
+        switch (load_float64_buffer(src)) {
+            case Buffer::copied:
+                return true;
+            case Buffer::scalar:  // a 0-d array has no elements to iterate over
+                return false;
+            case Buffer::other:
+                break;
+        }
+        return list_caster::load(src, convert);
+    }
+
+private:
+    enum class Buffer { copied, scalar, other };
+
+    Buffer load_float64_buffer(handle src) {
+        if (!PyObject_CheckBuffer(src.ptr())) {
+            return Buffer::other;
+        }
+        Py_buffer view;
+        if (PyObject_GetBuffer(src.ptr(), &view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) != 0) {
+            PyErr_Clear();
+            return Buffer::other;
+        }
+        const char* format = view.format != nullptr ? view.format : "B";
+        const bool float64 = view.ndim == 1 && view.itemsize == sizeof(double) &&
+                             (std::strcmp(format, "d") == 0 || std::strcmp(format, "=d") == 0 ||
+                              std::strcmp(format, "@d") == 0 ||
+                              (PY_LITTLE_ENDIAN && std::strcmp(format, "<d") == 0));
+        if (float64) {
+            // memcpy, not a double* read: the buffer need not be aligned.
+            value.resize(static_cast<std::size_t>(view.shape[0]));
+            std::memcpy(value.data(), view.buf, value.size() * sizeof(double));
+        }
+        const bool scalar = view.ndim == 0;
+        PyBuffer_Release(&view);
+        return float64 ? Buffer::copied : scalar ? Buffer::scalar : Buffer::other;
+    }
+};
+
+}  // namespace pybind11::detail
