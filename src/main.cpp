@@ -5,11 +5,11 @@
 //
 // The same definitions fill pynumerra.vectorized, whose functions loop the same core functions
 // over NumPy arrays (see binding/vectorized.hpp).
+#include "binding/parameters.hpp"  // first: it specialises conversions that pybind11 uses
+
 #include <pybind11/pybind11.h>
 
 #include <limits>
-
-#include "binding/parameters.hpp"  // before any use of the conversions it specialises
 
 #include "binding/vectorized.hpp"
 #include "nr/cashflows.hpp"
@@ -144,7 +144,7 @@ struct Rates {
         using namespace nr::rates;
         m.def("compound_discrete", &compound_discrete,
               "Calculate compound interest with discrete compounding", arg("p0"), arg("r"),
-              arg("m").noconvert(), arg("years"));
+              arg("m"), arg("years"));
         m.def("compound_continuous", &compound_continuous,
               "Calculate compound interest with continuous compounding", arg("p0"), arg("r"),
               arg("t"));
@@ -237,7 +237,7 @@ struct Pricing {
               arg("K"), arg("r"), arg("tau"), arg("call").noconvert() = true);
         m.def("binomial_price", &binomial_price,
               "Cox-Ross-Rubinstein binomial tree price, European or American", arg("S"), arg("K"),
-              arg("r"), arg("tau"), arg("sigma"), arg("steps").noconvert(), arg("q") = 0.0,
+              arg("r"), arg("tau"), arg("sigma"), arg("steps"), arg("q") = 0.0,
               arg("call").noconvert() = true, arg("american").noconvert() = false);
     }
 };

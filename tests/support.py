@@ -188,8 +188,9 @@ def is_timing(annotation):
 
 
 def is_count(annotation):
-    """An integer count, such as m of compound_discrete: a Python int, never a float."""
-    return annotation == "int"
+    """An integer count, such as m of compound_discrete: an int or a NumPy integer, never a
+    float."""
+    return annotation == "typing.SupportsIndex"
 
 
 def is_flag(annotation):

@@ -316,7 +316,7 @@ def test_signature_line_then_docstring(submodule, name, keywords, doc):
 
 def test_annotations_of_the_signature_line():
     doc = pynumerra.rates.compound_discrete.__doc__
-    assert "m: int," in doc and "years: typing.SupportsFloat" in doc
+    assert "m: typing.SupportsIndex," in doc and "years: typing.SupportsFloat" in doc
     assert doc.split("\n")[0].endswith(") -> float")
     doc = pynumerra.equity.ddm_infinite.__doc__
     assert "dividends: collections.abc.Iterable[typing.SupportsFloat" in doc

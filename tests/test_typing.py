@@ -52,6 +52,7 @@ equity.index_price_weighted(array.array("d", [1.0, 2.0]), 2)
 equity.ddm_multi_period(range(3), 10.0, 0.05)
 rates.compound_discrete(100.0, 0.05, 12, 2)
 rates.compound_discrete(100, 0.05, True, 2.0)
+rates.compound_discrete(100.0, 0.05, np.int64(12), 2)
 version: str = pynumerra.__version__
 
 from pynumerra import ufuncs, vectorized

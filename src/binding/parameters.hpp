@@ -3,8 +3,9 @@
 // is stored per element in a ufunc (its NumPy type) and how an array function prepares it, and
 // its error messages. A type without a rule stops the build.
 //
-// - double, int (an integer count), bool (a flag): pybind11 converts the scalars; the rules
-//   give their element types. A count has int32, int64 and uint64 loops (see Count).
+// - double, bool (a flag): pybind11 converts the scalars; the rules give their element types.
+// - int, an integer count, annotated typing.SupportsIndex: an int, a bool or a NumPy integer,
+//   never a float. In arrays it has int32, int64 and uint64 loops (see Count).
 // - a list of numbers (std::vector<double>) accepts any iterable of numbers. A C-contiguous
 //   one-dimensional buffer of native float64 (a NumPy float64 array, array.array("d"), a
 //   memoryview of either) is copied straight into the vector, the same elements in the same
@@ -20,8 +21,43 @@
 #pragma once
 
 #define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+// clang-format off: Python's headers (through pybind11's) come before datetime's and NumPy's.
+#include <pybind11/cast.h>
 #include <datetime.h>
 #include <numpy/arrayobject.h>
+// clang-format on
+
+#include <limits>
+
+// Before the rest of pybind11, which converts ints itself: the count's conversion.
+namespace pybind11::detail {
+
+// An integer count (m, steps): what typing.SupportsIndex says, an int, a bool or a NumPy
+// integer, never a float nor anything else that only converts to an int (a Decimal, a
+// Fraction), whether or not the argument allows conversions; a value outside the signed
+// 32-bit range is a TypeError. Results are ints.
+template <>
+struct type_caster<int> {
+    PYBIND11_TYPE_CASTER(int, io_name("typing.SupportsIndex", "int"));
+    bool load(handle src, bool /*convert*/) {
+        type_caster<long> wide;
+        if (!wide.load(src, /*convert=*/false)) {
+            return false;
+        }
+        const long number = wide;
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+            return false;
+        }
+        value = static_cast<int>(number);
+        return true;
+    }
+    static handle cast(int number, return_value_policy policy, handle parent) {
+        return type_caster<long>::cast(number, policy, parent);
+    }
+};
+
+}  // namespace pybind11::detail
+
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -199,7 +235,8 @@ struct Parameter<bool> : PassedOn {
 template <>
 struct Parameter<nr::cashflows::When> {
     using When = nr::cashflows::When;
-    static constexpr auto annotation = py::detail::const_name("typing.Literal[0, 1, 'end', 'begin']");
+    static constexpr auto annotation =
+        py::detail::const_name("typing.Literal[0, 1, 'end', 'begin']");
 
     static bool load(py::handle src, When& value) {
         if (PyUnicode_Check(src.ptr())) {
@@ -330,8 +367,8 @@ private:
         if (!is_datetime64(src)) {
             return false;
         }
-        const py::object days = py::module_::import("numpy").attr("ascontiguousarray")(
-            datetime64_days(src));
+        const py::object days =
+            py::module_::import("numpy").attr("ascontiguousarray")(datetime64_days(src));
         if (days.attr("ndim").cast<int>() != 1) {
             return false;
         }
@@ -496,8 +533,7 @@ struct type_caster<nr::cashflows::When> : rule_caster<nr::cashflows::When> {};
 template <>
 struct type_caster<nr::Date> : rule_caster<nr::Date> {};
 template <>
-struct type_caster<std::vector<std::int64_t>>
-    : rule_caster<std::vector<std::int64_t>> {};
+struct type_caster<std::vector<std::int64_t>> : rule_caster<std::vector<std::int64_t>> {};
 
 template <>
 struct type_caster<std::vector<double>> : list_caster<std::vector<double>, double> {

@@ -4,7 +4,7 @@ Option prices, greeks and implied volatility: Black-Scholes-Merton, Black-76 and
 from __future__ import annotations
 import typing
 __all__: list[str] = ['binomial_price', 'black76_implied_volatility', 'black76_price', 'bsm_delta', 'bsm_gamma', 'bsm_implied_volatility', 'bsm_price', 'bsm_rho', 'bsm_theta', 'bsm_vega']
-def binomial_price(S: typing.SupportsFloat | typing.SupportsIndex, K: typing.SupportsFloat | typing.SupportsIndex, r: typing.SupportsFloat | typing.SupportsIndex, tau: typing.SupportsFloat | typing.SupportsIndex, sigma: typing.SupportsFloat | typing.SupportsIndex, steps: int, q: typing.SupportsFloat | typing.SupportsIndex = 0.0, call: bool = True, american: bool = False) -> float:
+def binomial_price(S: typing.SupportsFloat | typing.SupportsIndex, K: typing.SupportsFloat | typing.SupportsIndex, r: typing.SupportsFloat | typing.SupportsIndex, tau: typing.SupportsFloat | typing.SupportsIndex, sigma: typing.SupportsFloat | typing.SupportsIndex, steps: typing.SupportsIndex, q: typing.SupportsFloat | typing.SupportsIndex = 0.0, call: bool = True, american: bool = False) -> float:
     """
     Cox-Ross-Rubinstein binomial tree price, European or American
     """

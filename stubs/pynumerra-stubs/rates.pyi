@@ -8,7 +8,7 @@ def compound_continuous(p0: typing.SupportsFloat | typing.SupportsIndex, r: typi
     """
     Calculate compound interest with continuous compounding
     """
-def compound_discrete(p0: typing.SupportsFloat | typing.SupportsIndex, r: typing.SupportsFloat | typing.SupportsIndex, m: int, years: typing.SupportsFloat | typing.SupportsIndex) -> float:
+def compound_discrete(p0: typing.SupportsFloat | typing.SupportsIndex, r: typing.SupportsFloat | typing.SupportsIndex, m: typing.SupportsIndex, years: typing.SupportsFloat | typing.SupportsIndex) -> float:
     """
     Calculate compound interest with discrete compounding
     """
