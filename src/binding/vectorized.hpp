@@ -54,7 +54,8 @@ inline void require_numpy() {
     if (_import_array() < 0 || _import_umath() < 0) {
         py::error_already_set cause;
         py::raise_from(cause, PyExc_ImportError,
-                       "pynumerra's array functions need NumPy: pip install 'pynumerra[numpy]'");
+                       "pynumerra's array functions need NumPy: pip install 'pynumerra[numpy]' (or, "
+                       "in a clone of the repository, pip install '.[numpy]')");
         throw py::error_already_set();
     }
     imported = true;
