@@ -198,6 +198,27 @@ def is_flag(annotation):
     return annotation == "bool"
 
 
+def is_date(annotation):
+    """A parameter that takes one date."""
+    return annotation.startswith("datetime.date")
+
+
+def kind(annotation):
+    """The kind of a parameter, by its annotation: the key of every table of argument makers
+    (the generic tests' and tools/results.py's), so that a new kind is a row in each."""
+    for name, recognise in [
+        ("dates", is_dates),
+        ("list", is_list),
+        ("date", is_date),
+        ("timing", is_timing),
+        ("count", is_count),
+        ("flag", is_flag),
+    ]:
+        if recognise(annotation):
+            return name
+    return "real"
+
+
 def takes_a_list(function):
     return any(is_list(a) or is_dates(a) for _, a, _ in parameters(function))
 

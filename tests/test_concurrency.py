@@ -8,35 +8,40 @@ import random
 
 import pytest
 
-from support import accepted, all_functions, is_dates, is_flag, is_list, is_timing, parameters
+from support import accepted, all_functions, kind, parameters
 
 FUNCTIONS = all_functions()
 
 
+def some_dates(rng):
+    start = datetime.date(2020, 1, 1) + datetime.timedelta(rng.randrange(1000))
+    return [start + datetime.timedelta(30 * i + rng.randrange(30)) for i in range(8)]
+
+
+def a_real(name, rng):
+    if name == "shares_outstanding":
+        return rng.uniform(1, 1e6)
+    if name in ("r", "g", "q", "rate", "finance_rate", "reinvest_rate", "sigma"):
+        return rng.uniform(-0.2, 0.5)
+    return rng.uniform(0.5, 200)
+
+
+# Arguments that a function accepts, by parameter kind (REJECTS then mends the rest).
+VALID_VALUES = {
+    # An outlay, then returns: every function of a list, rates of return included, has a
+    # result.
+    "list": lambda name, rng: [-rng.uniform(100, 500)] + [rng.uniform(1, 100) for _ in range(7)],
+    "dates": lambda name, rng: some_dates(rng),
+    "date": lambda name, rng: datetime.date(2020, 1, 1) + datetime.timedelta(rng.randrange(1000)),
+    "timing": lambda name, rng: rng.choice([0, 1, "end", "begin"]),
+    "flag": lambda name, rng: rng.random() < 0.5,
+    "count": lambda name, rng: rng.randrange(1, 13),
+    "real": a_real,
+}
+
+
 def valid_arguments(function, rng):
-    args = []
-    for name, annotation, _ in parameters(function):
-        if is_list(annotation):
-            # An outlay, then returns: every function of a list, rates of return included,
-            # has a result.
-            args.append([-rng.uniform(100, 500)] + [rng.uniform(1, 100) for _ in range(7)])
-        elif is_dates(annotation):
-            start = datetime.date(2020, 1, 1) + datetime.timedelta(rng.randrange(1000))
-            args.append([start + datetime.timedelta(30 * i + rng.randrange(30)) for i in range(8)])
-        elif is_timing(annotation):
-            args.append(rng.choice([0, 1, "end", "begin"]))
-        elif is_flag(annotation):
-            args.append(rng.random() < 0.5)
-        elif name in ("m", "steps"):
-            args.append(rng.randrange(1, 13))
-        elif name == "shares_outstanding":
-            args.append(rng.uniform(1, 1e6))
-        else:
-            args.append(
-                rng.uniform(-0.2, 0.5)
-                if name in ("r", "g", "q", "rate", "finance_rate", "reinvest_rate", "sigma")
-                else rng.uniform(0.5, 200)
-            )
+    args = [VALID_VALUES[kind(a)](name, rng) for name, a, _ in parameters(function)]
     names = [name for name, _, _ in parameters(function)]
     return tuple(accepted(function, dict(zip(names, args, strict=True))).values())
 

@@ -13,11 +13,7 @@ import pynumerra
 
 from support import (
     all_functions,
-    is_count,
-    is_dates,
-    is_flag,
-    is_list,
-    is_timing,
+    kind,
     parameters,
     result_annotation,
 )
@@ -93,19 +89,24 @@ HOSTILE = [
 FUNCTIONS = all_functions()
 
 
+def some_dates(rng):
+    start = datetime.date(2000, 1, 1)
+    return [start + datetime.timedelta(rng.randrange(5000)) for _ in range(rng.randrange(6))]
+
+
+GOOD_VALUES = {
+    "list": lambda rng: [rng.uniform(-100, 100) for _ in range(rng.randrange(6))],
+    "dates": some_dates,
+    "date": lambda rng: datetime.date(2000, 1, 1) + datetime.timedelta(rng.randrange(5000)),
+    "timing": lambda rng: rng.choice([0, 1, "end", "begin", 2, "middle"]),
+    "flag": lambda rng: rng.choice([True, False, 1, None]),
+    "count": lambda rng: rng.randrange(-24, 25),
+    "real": lambda rng: rng.choice([rng.uniform(-2, 2), rng.uniform(-1e3, 1e3), 0.0, 1, math.nan]),
+}
+
+
 def good_value(annotation, rng):
-    if is_list(annotation):
-        return [rng.uniform(-100, 100) for _ in range(rng.randrange(6))]
-    if is_dates(annotation):
-        start = datetime.date(2000, 1, 1)
-        return [start + datetime.timedelta(rng.randrange(5000)) for _ in range(rng.randrange(6))]
-    if is_timing(annotation):
-        return rng.choice([0, 1, "end", "begin", 2, "middle"])
-    if is_flag(annotation):
-        return rng.choice([True, False, 1, None])
-    if is_count(annotation):
-        return rng.randrange(-24, 25)
-    return rng.choice([rng.uniform(-2, 2), rng.uniform(-1e3, 1e3), 0.0, 1, math.nan])
+    return GOOD_VALUES[kind(annotation)](rng)
 
 
 def hostile_value(rng):

@@ -15,11 +15,7 @@ import reference
 from support import (
     SMALL_COUNTS,
     all_functions,
-    is_count,
-    is_dates,
-    is_flag,
-    is_list,
-    is_timing,
+    kind,
     parameters,
     same_double,
 )
@@ -35,18 +31,19 @@ dates = st.lists(st.dates(), max_size=12)
 CLOSED_FORMS = [f for f in all_functions() if f.__name__ not in reference.ROOTS]
 
 
+STRATEGIES = {
+    "list": lambda name: lists,
+    "dates": lambda name: dates,
+    "date": lambda name: st.dates(),
+    "timing": lambda name: timings,
+    "flag": lambda name: st.booleans(),
+    "count": lambda name: st.integers(-2, SMALL_COUNTS[name]) if name in SMALL_COUNTS else int32,
+    "real": lambda name: doubles,
+}
+
+
 def strategy_for(name, annotation):
-    if is_list(annotation):
-        return lists
-    if is_dates(annotation):
-        return dates
-    if is_timing(annotation):
-        return timings
-    if is_flag(annotation):
-        return st.booleans()
-    if is_count(annotation):
-        return st.integers(-2, SMALL_COUNTS[name]) if name in SMALL_COUNTS else int32
-    return doubles
+    return STRATEGIES[kind(annotation)](name)
 
 
 def outcome(function, args):

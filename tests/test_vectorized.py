@@ -13,10 +13,9 @@ from support import (
     SUBMODULES,
     accepted,
     all_functions,
-    is_count,
     is_dates,
-    is_flag,
     is_list,
+    kind,
     parameters,
     takes_a_list,
 )
@@ -39,17 +38,25 @@ def bare_ufunc(function):
     return getattr(getattr(pynumerra.ufuncs, submodule), function.__name__)
 
 
-def random_column(name, annotation, rng, size):
-    if is_count(annotation):
-        return rng.integers(-24, 25, size=size, dtype=np.int32)
-    if is_flag(annotation):
-        return rng.random(size) < 0.5
-    if name == "when":
-        return rng.integers(0, 2, size=size, dtype=np.int8)
+def random_reals(rng, size):
     values = rng.choice([rng.normal(0, 2), rng.normal(0, 300)], size=size) * rng.normal(size=size)
     special = rng.random(size) < 0.3
     values[special] = rng.choice(SPECIAL, size=special.sum())
     return values
+
+
+# Columns of arguments for the element-wise functions, by parameter kind.
+COLUMNS = {
+    "count": lambda rng, size: rng.integers(-24, 25, size=size, dtype=np.int32),
+    "flag": lambda rng, size: rng.random(size) < 0.5,
+    "timing": lambda rng, size: rng.integers(0, 2, size=size, dtype=np.int8),
+    "date": lambda rng, size: np.datetime64("2000-01-01") + rng.integers(0, 20_000, size),
+    "real": random_reals,
+}
+
+
+def random_column(name, annotation, rng, size):
+    return COLUMNS[kind(annotation)](rng, size)
 
 
 def valid_columns(function, rng, size=400):
@@ -72,9 +79,9 @@ def test_submodules_and_functions_mirror_the_scalar_module():
     for sub in SUBMODULES:
         scalar = getattr(pynumerra, sub)
         expected = [f.__name__ for f in all_functions() if f.__module__ == scalar.__name__]
-        for kind in ("vectorized", "ufuncs"):
-            array = getattr(getattr(pynumerra, kind), sub)
-            assert array.__name__ == f"pynumerra.{kind}.{sub}"
+        for tree in ("vectorized", "ufuncs"):
+            array = getattr(getattr(pynumerra, tree), sub)
+            assert array.__name__ == f"pynumerra.{tree}.{sub}"
             assert array.__doc__ == scalar.__doc__
             assert sys.modules[array.__name__] is array
         assert [n for n in vars(getattr(pynumerra.vectorized, sub)) if n[0] != "_"] == expected

@@ -12,34 +12,33 @@ import sys
 
 # The tests' reading of the module: its functions and each parameter's annotation.
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
-from support import (  # noqa: E402
-    all_functions,
-    is_count,
-    is_dates,
-    is_flag,
-    is_list,
-    is_timing,
-    parameters,
-)
+from support import all_functions, is_dates, is_list, kind, parameters  # noqa: E402
 
 SPECIAL = [0.0, -0.0, 5e-324, -5e-324, 1e-300, 0.5, 1.0, -1.0, 2.0, 1e308, -1e308,
            float("inf"), float("-inf"), float("nan"), 0.05, -0.2, 100.0, 12.5]  # fmt: skip
 CALLS_PER_FUNCTION = 2000
 
 
+def some_dates(rng):
+    start = datetime.date(1990, 1, 1) + datetime.timedelta(rng.randrange(10_000))
+    return [start + datetime.timedelta(rng.randrange(3000)) for _ in range(rng.randrange(6))]
+
+
+MAKERS = {
+    "flag": lambda rng: rng.random() < 0.5,
+    "timing": lambda rng: rng.choice([0, 1]),
+    "dates": some_dates,
+    "date": lambda rng: datetime.date(1990, 1, 1) + datetime.timedelta(rng.randrange(20_000)),
+    "count": lambda rng: rng.choice([-12, -1, 0, 1, 2, 4, 12, 365]),
+    "list": lambda rng: [
+        rng.choice(SPECIAL + [rng.uniform(0.1, 200)]) for _ in range(rng.randrange(6))
+    ],
+    "real": lambda rng: rng.choice(SPECIAL + [rng.uniform(-3, 3), rng.uniform(-1e3, 1e3)]),
+}
+
+
 def argument(annotation, rng):
-    if is_flag(annotation):
-        return rng.random() < 0.5
-    if is_timing(annotation):
-        return rng.choice([0, 1])
-    if is_dates(annotation):
-        start = datetime.date(1990, 1, 1) + datetime.timedelta(rng.randrange(10_000))
-        return [start + datetime.timedelta(rng.randrange(3000)) for _ in range(rng.randrange(6))]
-    if is_count(annotation):
-        return rng.choice([-12, -1, 0, 1, 2, 4, 12, 365])
-    if is_list(annotation):
-        return [rng.choice(SPECIAL + [rng.uniform(0.1, 200)]) for _ in range(rng.randrange(6))]
-    return rng.choice(SPECIAL + [rng.uniform(-3, 3), rng.uniform(-1e3, 1e3)])
+    return MAKERS[kind(annotation)](rng)
 
 
 def show(result):
