@@ -179,6 +179,32 @@ def test_a_rejected_element_is_named_by_its_position_in_the_result():
     assert out.flags.f_contiguous and np.isnan(out[150, 7]) and out[0, 0] == out[199, 499]
 
 
+@pytest.mark.parametrize(
+    "options",
+    [
+        {},
+        {"dtype": np.float64},
+        {"signature": "ddd->d"},
+        {"signature": (None, None, None, np.float64)},
+        {"out": (np.empty(4),)},
+        {"where": [True, False, True, True], "out": np.empty(4)},
+    ],
+    ids=["plain", "dtype", "signature", "signature-tuple", "out", "where"],
+)
+def test_ufunc_keywords_keep_the_rejections_and_their_positions(options):
+    r = np.array([0.2, 0.1, 0.3, 0.05])
+    first = 3 if "where" in options else 1
+    with pytest.raises(ValueError, match=rf"^g must be less than r \(at index {first}\)$"):
+        v.equity.ddm_gordon_growth(2.0, r, 0.15, **options)
+
+
+def test_elements_left_out_by_where_are_never_rejected():
+    r = np.array([0.2, 0.1, 0.3])
+    out = np.full(3, -1.0)
+    v.equity.ddm_gordon_growth(2.0, r, 0.15, out=out, where=[True, False, True])
+    assert out[1] == -1.0 and out[0] == pynumerra.equity.ddm_gordon_growth(2.0, 0.2, 0.15)
+
+
 def test_errstate_modes():
     r = np.array([0.2, 0.1, 0.3, 0.05])
     with v.errstate(rejected="nan"):

@@ -9,7 +9,7 @@
 //
 // pynumerra.vectorized.<family>.<name> calls that ufunc with the scalar function's keywords and
 // defaults, passes NumPy's ufunc keywords on, and turns rejected elements into the error
-// `errstate` asks for (see RejectionLog). The loops, their element types and the wrapper are
+// `errstate` asks for (see RejectionCode). The loops, their element types and the wrapper are
 // derived from the signature, one parameter type at a time (the rules of parameters.hpp); a
 // parameter type without a rule stops the build. A function of lists gets a generalized ufunc over
 // rows (the last axis).
@@ -31,6 +31,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -53,43 +54,53 @@ inline void require_numpy() {
     }
     if (_import_array() < 0 || _import_umath() < 0) {
         py::error_already_set cause;
-        py::raise_from(cause, PyExc_ImportError,
-                       "pynumerra's array functions need NumPy: pip install 'pynumerra[numpy]' (or, "
-                       "in a clone of the repository, pip install '.[numpy]')");
+        py::raise_from(
+            cause, PyExc_ImportError,
+            "pynumerra's array functions need NumPy: pip install 'pynumerra[numpy]' (or, "
+            "in a clone of the repository, pip install '.[numpy]')");
         throw py::error_already_set();
     }
     imported = true;
 }
 
 // Rejected elements. The core rejects an argument by throwing std::invalid_argument; a loop
-// catches it, writes NaN in that element's place and notes it here, in the calling thread
-// (NumPy runs a loop in the thread that called the ufunc). While a pynumerra.vectorized
-// function runs, it records the element with the lowest address in the output, which it
-// turns into a position; a bare ufunc call reports the element as an invalid operation
-// instead, as NumPy's own ufuncs report a domain error (np.errstate(invalid=...)).
-struct RejectionLog {
-    bool recording = false;
-    std::size_t count = 0;
-    std::uintptr_t lowest = 0;
-    std::string message;
+// catches it and writes NaN (or the result type's mark) in that element's place. A bare ufunc
+// reports the element as an invalid operation, as NumPy's own ufuncs report a domain error
+// (np.errstate(invalid=...)). The ufunc behind a pynumerra.vectorized function has one more
+// output instead, a code per element: 0 for a result, otherwise the number of the rejection's
+// message, so that the rejections travel with the result through NumPy and its protocols
+// (broadcasting, out=, where=, masks) and the function finds the first of them from the data.
+using RejectionCode = std::uint16_t;
+
+// The messages behind the codes, numbered from 1 in the order they are first met, for the
+// life of the process (a function's messages are few; loops run in many threads at once).
+class RejectionMessages {
+public:
+    static RejectionMessages& instance() {
+        static RejectionMessages* messages = new RejectionMessages;  // never destroyed
+        return *messages;
+    }
+    RejectionCode code(const char* message) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto known = std::find(messages_.begin(), messages_.end(), message);
+        if (known != messages_.end()) {
+            return static_cast<RejectionCode>(known - messages_.begin() + 1);
+        }
+        if (messages_.size() == std::numeric_limits<RejectionCode>::max()) {
+            return std::numeric_limits<RejectionCode>::max();  // the last one stands for the rest
+        }
+        messages_.emplace_back(message);
+        return static_cast<RejectionCode>(messages_.size());
+    }
+    std::string message(RejectionCode code) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return messages_.at(static_cast<std::size_t>(code) - 1);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> messages_;
 };
-
-inline thread_local RejectionLog rejections;
-
-// Notes a rejected element; true when it is to be reported as an invalid operation.
-inline bool note_rejected(const char* slot, const char* message) {
-    RejectionLog& log = rejections;
-    if (!log.recording) {
-        return true;
-    }
-    const auto address = reinterpret_cast<std::uintptr_t>(slot);
-    if (log.count == 0 || address < log.lowest) {
-        log.lowest = address;
-        log.message = message;
-    }
-    ++log.count;
-    return false;
-}
 
 // Any other exception of the core (std::bad_alloc, for a tree too large for memory) must not
 // cross NumPy's C frames: it becomes a Python error, set while the loop runs (NumPy checks
@@ -190,19 +201,24 @@ struct Loop {
         return value;
     }
 
-    // Bytes per element of each operand, inputs then outputs.
+    // The operands of the bare ufunc, or of the ufunc with a rejection code per element.
+    template <bool coded>
+    static constexpr std::size_t operands = nin + nout + (coded ? 1 : 0);
+
+    // Bytes per element of each operand: inputs, outputs, then the rejection code.
     template <Count count>
-    static constexpr std::array<npy_intp, nin + nout> element_sizes() {
-        std::array<npy_intp, nin + nout> sizes{
+    static constexpr std::array<npy_intp, operands<true>> element_sizes() {
+        std::array<npy_intp, operands<true>> sizes{
             sizeof(typename Parameter<Param<Params>>::template Stored<count>)...};
         for (std::size_t i = 0; i < nout; ++i) {
             sizes[nin + i] =
                 Output<Result>::types[i] == NPY_BOOL ? sizeof(npy_bool) : sizeof(double);
         }
+        sizes[nin + nout] = sizeof(RejectionCode);
         return sizes;
     }
     template <Count count>
-    static constexpr std::array<npy_intp, nin + nout> sizes = element_sizes<count>();
+    static constexpr std::array<npy_intp, operands<true>> sizes = element_sizes<count>();
 
     // A function of lists has a generalized ufunc: each list is a row of `n` elements along
     // the last axis of its argument (signature such as "(n),()->()"), copied into a vector
@@ -230,12 +246,12 @@ struct Loop {
     }
 
     // Argument I of element k, as the core function takes it.
-    template <std::size_t I, Count count>
+    template <std::size_t I, Count count, bool coded>
     ArgumentAt<I> argument(char* const* args, const npy_intp* dimensions, const npy_intp* steps,
                            const npy_intp* strides, npy_intp k, Buffers& buffers) const {
         const char* start = args[I] + k * steps[I];
         if constexpr (is_list<ParamAt<I>>) {
-            const npy_intp stride = strides[nin + nout + row_number<I>()];
+            const npy_intp stride = strides[operands<coded> + row_number<I>()];
             ParamAt<I>& row = std::get<I>(buffers);
             row.resize(static_cast<std::size_t>(dimensions[1]));
             for (std::size_t j = 0; j < row.size(); ++j) {
@@ -249,15 +265,17 @@ struct Loop {
     }
 
     // NumPy's inner loop: `dimensions[0]` elements (or rows), operand i's `strides[i]` bytes
-    // apart. Contiguous operands (the common case) get a loop whose steps are constants.
-    template <Count count, bool contiguous, std::size_t... Index>
+    // apart. Contiguous operands (the common case) get a loop whose steps are constants. The
+    // coded loop writes each element's rejection code in its last output.
+    template <Count count, bool coded, bool contiguous, std::size_t... Index>
     static void run(char** args, const npy_intp* dimensions, const npy_intp* strides, void* data,
                     std::index_sequence<Index...>) {
         const Loop& loop = *static_cast<const Loop*>(data);
         const Function function = loop.function;
-        npy_intp steps[nin + nout];
+        constexpr std::size_t n = operands<coded>;
+        npy_intp steps[n];
         const npy_intp* given = contiguous ? sizes<count>.data() : strides;
-        std::copy(given, given + nin + nout, steps);
+        std::copy(given, given + n, steps);
         Buffers buffers;
         FloatingPointReport report;
         for (npy_intp k = 0; k < dimensions[0]; ++k) {
@@ -265,9 +283,10 @@ struct Loop {
             for (std::size_t i = 0; i < nout; ++i) {
                 outputs[i] = args[nin + i] + k * steps[nin + i];
             }
+            RejectionCode code = 0;
             try {
-                const std::tuple<ArgumentAt<Index>...> arguments{
-                    loop.argument<Index, count>(args, dimensions, steps, strides, k, buffers)...};
+                const std::tuple<ArgumentAt<Index>...> arguments{loop.argument<Index, count, coded>(
+                    args, dimensions, steps, strides, k, buffers)...};
                 const Result result = function(std::get<Index>(arguments)...);
                 Output<Result>::store(outputs, result);
                 if (!is_finite(result)) {
@@ -279,90 +298,129 @@ struct Loop {
                 }
             } catch (const std::invalid_argument& rejected) {
                 Output<Result>::store_rejected(outputs);
-                report.invalid |= note_rejected(outputs[0], rejected.what());
+                if constexpr (coded) {
+                    code = RejectionMessages::instance().code(rejected.what());
+                } else {
+                    report.invalid = true;
+                }
             } catch (const std::exception& failure) {
                 Output<Result>::store_rejected(outputs);
                 raise_failure(failure);
             }
+            if constexpr (coded) {
+                std::memcpy(args[nin + nout] + k * steps[nin + nout], &code, sizeof code);
+            }
         }
     }
 
-    template <Count count>
+    template <Count count, bool coded>
     static void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* strides,
                            void* data) {
         constexpr auto parameters = std::index_sequence_for<Params...>{};
-        if (!rows && std::equal(strides, strides + nin + nout, sizes<count>.begin())) {
-            run<count, true>(args, dimensions, strides, data, parameters);
+        if (!rows && std::equal(strides, strides + operands<coded>, sizes<count>.begin())) {
+            run<count, coded, true>(args, dimensions, strides, data, parameters);
         } else {
-            run<count, false>(args, dimensions, strides, data, parameters);
+            run<count, coded, false>(args, dimensions, strides, data, parameters);
         }
     }
 
-    static std::string signature() {
+    static std::string signature(bool coded) {
         std::string text;
         ((text += (text.empty() ? "" : ",") + std::string(is_list<Param<Params>> ? "(n)" : "()")),
          ...);
-        return text + "->()";
+        text += "->()";
+        for (std::size_t i = 1; i < nout + (coded ? 1 : 0); ++i) {
+            text += ",()";
+        }
+        return text;
     }
 
     static constexpr bool has_count = (std::is_same_v<Param<Params>, int> || ...);
 
-    template <Count count>
+    template <Count count, bool coded>
     static void add_loop(std::vector<PyUFuncGenericFunction>& functions, std::vector<char>& types) {
-        functions.push_back(&inner_loop<count>);
+        functions.push_back(&inner_loop<count, coded>);
         (types.push_back(static_cast<char>(Parameter<Param<Params>>::template type<count>)), ...);
         for (int type : Output<Result>::types) {
             types.push_back(static_cast<char>(type));
+        }
+        if constexpr (coded) {
+            types.push_back(static_cast<char>(NPY_UINT16));
         }
     }
 };
 
 // One ufunc: what NumPy needs to make it (kept for the life of the process, as NumPy keeps
 // pointers to it), and the ufunc once made.
+struct UfuncSpec {
+    int nout = 0;
+    std::vector<PyUFuncGenericFunction> functions;
+    std::vector<void*> data;
+    std::vector<char> types;
+    std::string signature;  // empty for an element-wise ufunc
+    PyObject* ufunc = nullptr;
+};
+
+// A function's two ufuncs, both on the same loop: the bare one of pynumerra.ufuncs, and the
+// coded one behind pynumerra.vectorized, with the rejection codes as its last output.
 struct UfuncRecord {
     const char* name;
     const char* doc;
     int nin;
-    int nout;
-    std::vector<PyUFuncGenericFunction> functions;
-    std::vector<void*> data;
-    std::vector<char> types;
     std::shared_ptr<void> loop;
-    std::string signature;  // empty for an element-wise ufunc
-    PyObject* ufunc = nullptr;
+    UfuncSpec bare;
+    UfuncSpec coded;
 
     py::object get() {
-        if (ufunc == nullptr) {
+        return make(bare);
+    }
+    py::object get_coded() {
+        return make(coded);
+    }
+
+private:
+    py::object make(UfuncSpec& spec) {
+        if (spec.ufunc == nullptr) {
             require_numpy();
-            ufunc = PyUFunc_FromFuncAndDataAndSignature(
-                functions.data(), data.data(), types.data(), static_cast<int>(functions.size()),
-                nin, nout, PyUFunc_None, name, doc, 0,
-                signature.empty() ? nullptr : signature.c_str());
-            if (ufunc == nullptr) {
+            spec.ufunc = PyUFunc_FromFuncAndDataAndSignature(
+                spec.functions.data(), spec.data.data(), spec.types.data(),
+                static_cast<int>(spec.functions.size()), nin, spec.nout, PyUFunc_None, name, doc, 0,
+                spec.signature.empty() ? nullptr : spec.signature.c_str());
+            if (spec.ufunc == nullptr) {
                 throw py::error_already_set();
             }
         }
-        return py::reinterpret_borrow<py::object>(ufunc);
+        return py::reinterpret_borrow<py::object>(spec.ufunc);
     }
 };
+
+template <class L, bool coded>
+UfuncSpec make_spec(void* loop) {
+    UfuncSpec spec;
+    spec.nout = static_cast<int>(L::nout) + (coded ? 1 : 0);
+    L::template add_loop<Count::int32, coded>(spec.functions, spec.types);
+    if constexpr (L::has_count) {
+        L::template add_loop<Count::int64, coded>(spec.functions, spec.types);
+        L::template add_loop<Count::uint64, coded>(spec.functions, spec.types);
+    }
+    if constexpr (L::rows) {
+        spec.signature = L::signature(coded);
+    }
+    spec.data.assign(spec.functions.size(), loop);
+    return spec;
+}
 
 template <class Result, class... Params>
 UfuncRecord* make_record(const char* name, const char* doc, Result (*function)(Params...),
                          std::vector<const char*> keywords) {
     using L = Loop<Result, Params...>;
     auto loop = std::make_shared<L>(L{function, std::move(keywords)});
-    auto* record = new UfuncRecord{
-        name, doc, static_cast<int>(L::nin), static_cast<int>(L::nout), {}, {}, {}, loop, {}};
-    L::template add_loop<Count::int32>(record->functions, record->types);
-    if constexpr (L::rows) {
-        record->signature = L::signature();
-    }
-    if constexpr (L::has_count) {
-        L::template add_loop<Count::int64>(record->functions, record->types);
-        L::template add_loop<Count::uint64>(record->functions, record->types);
-    }
-    record->data.assign(record->functions.size(), loop.get());
-    return record;
+    return new UfuncRecord{name,
+                           doc,
+                           static_cast<int>(L::nin),
+                           loop,
+                           make_spec<L, false>(loop.get()),
+                           make_spec<L, true>(loop.get())};
 }
 
 // What a pynumerra.vectorized function does with rejected elements, by context:
@@ -416,93 +474,94 @@ private:
     std::vector<py::object> tokens_;
 };
 
-// Records the rejections of one call, restoring the log of any call around it.
-class RecordedCall {
-public:
-    RecordedCall() : saved_(std::move(rejections)) {
-        rejections = RejectionLog{};
-        rejections.recording = true;
-    }
-    ~RecordedCall() {
-        rejections = std::move(saved_);
-    }
-    RecordedCall(const RecordedCall&) = delete;
-    RecordedCall& operator=(const RecordedCall&) = delete;
-
-private:
-    RejectionLog saved_;
+// The coded ufunc's result split into the values (one object, or a tuple of them, as the
+// bare ufunc returns) and the codes.
+struct CodedResult {
+    py::object values;
+    py::object codes;
 };
 
-// The flat position of the element stored at `address` in a C-contiguous result, or -1 when
-// the result has another layout or the element lies outside it (NumPy wrote through a
-// buffer).
-inline py::ssize_t position_of(const py::object& first, std::uintptr_t address) {
-    if (!py::hasattr(first, "shape") || py::len(first.attr("shape")) == 0) {
-        return 0;
+inline CodedResult split_codes(const py::tuple& outputs) {
+    const std::size_t n = outputs.size() - 1;
+    if (n == 1) {
+        return {outputs[0], outputs[n]};
     }
-    const py::object values = py::module_::import("numpy").attr("asarray")(first);
-    if (!values.attr("flags").attr("c_contiguous").cast<bool>()) {
-        return -1;
+    py::tuple values(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        values[i] = outputs[i];
     }
-    const auto start =
-        py::cast<std::uintptr_t>(values.attr("__array_interface__")["data"][py::int_(0)]);
-    const auto nbytes = py::cast<std::uintptr_t>(values.attr("nbytes"));
-    if (address < start || address >= start + nbytes) {
-        return -1;
-    }
-    return static_cast<py::ssize_t>((address - start) /
-                                    py::cast<std::uintptr_t>(values.attr("itemsize")));
+    return {std::move(values), outputs[n]};
 }
 
-inline py::object first_result(const py::object& result) {
-    return py::isinstance<py::tuple>(result) ? result[py::int_(0)] : result;
+// NumPy's ufunc keywords for the coded ufunc, which has one more output: an out= of the values
+// gets a fresh array for the codes beside it, and a dtype= or signature= of the values gets
+// the codes' type beside theirs.
+inline py::dict coded_options(const py::kwargs& options, int nin, int nout) {
+    py::dict coded = py::reinterpret_steal<py::dict>(PyDict_Copy(options.ptr()));  // not a view
+    if (!coded) {
+        throw py::error_already_set();
+    }
+    if (options.contains("out")) {
+        const py::object out = options["out"];
+        coded["out"] =
+            py::isinstance<py::tuple>(out)
+                ? py::object(py::reinterpret_borrow<py::tuple>(out) + py::make_tuple(py::none()))
+                : py::object(py::make_tuple(out, py::none()));
+    }
+    const py::object code_type = py::module_::import("numpy").attr("dtype")("uint16");
+    if (options.contains("dtype") && !options["dtype"].is_none() &&
+        !options.contains("signature")) {
+        py::list types;
+        for (int i = 0; i < nin; ++i) {
+            types.append(py::none());
+        }
+        for (int i = 0; i < nout; ++i) {
+            types.append(options["dtype"]);
+        }
+        types.append(code_type);
+        coded.attr("pop")("dtype");
+        coded["signature"] = py::tuple(types);
+    } else if (options.contains("signature")) {
+        const py::object signature = options["signature"];
+        if (py::isinstance<py::str>(signature)) {
+            const auto text = signature.cast<std::string>();
+            const bool commas = text.find(',') != std::string::npos;
+            coded["signature"] = text + (commas ? ",H" : "H");
+        } else if (py::isinstance<py::tuple>(signature) || py::isinstance<py::list>(signature)) {
+            py::list types(signature);
+            types.append(code_type);
+            coded["signature"] = py::tuple(types);
+        }
+    }
+    return coded;
 }
 
-// Turns the rejections of the call that gave `result` into the error or warning the errstate
-// asks for. The rejection with the lowest address comes first in C order when the result is
-// C-contiguous; otherwise `rerun` computes the same elements again into a C-ordered result,
-// to name the first, where `visible` (unless None) is true.
-template <class Rerun>
-py::object report_rejections(py::object result, const Rerun& rerun) {
-    const RejectionLog& log = rejections;
-    if (log.count == 0) {
-        return result;
+// The rejections among the codes, as the errstate asks: an error or a warning naming the
+// first in C order and counting them. Elements outside where= or hidden by a mask are not
+// rejected: NumPy's nonzero leaves out masked elements. False when the codes are not NumPy
+// data but a lazy array's (their nonzero is lazy too): the bare ufunc's rule is then the one
+// to follow.
+inline bool report_rejections(const py::object& codes, const py::kwargs& options) {
+    const py::module_ numpy = py::module_::import("numpy");
+    const py::object rejected =
+        options.contains("where") ? numpy.attr("logical_and")(codes, options["where"]) : codes;
+    const py::object positions = numpy.attr("flatnonzero")(rejected);
+    if (!py::isinstance(positions, numpy.attr("ndarray"))) {
+        return false;
     }
-    const py::object first = first_result(result);
-    // A lazy array (dask) runs the loops when computed, where the bare ufunc's rule holds;
-    // what its protocol computed here (on placeholder data, to learn the result type) is not
-    // the caller's.
-    if (py::hasattr(first, "__dask_graph__")) {
-        return result;
+    const auto count = py::len(positions);
+    if (count == 0) {
+        return true;
     }
     const std::string mode = current_rejected_mode();
     if (mode == "nan") {
-        return result;
+        return true;
     }
-    std::string message = log.message;
-    std::size_t count = log.count;
-    py::ssize_t position = position_of(first, log.lowest);
-    // A masked array's hidden elements are computed too, as NumPy's own ufuncs compute them,
-    // but only the visible ones can be rejected: those are found by computing again where the
-    // result is not masked.
-    const py::module_ masked = py::module_::import("numpy.ma");
-    const bool hidden = py::isinstance(first, masked.attr("MaskedArray"));
-    if (hidden || position < 0) {
-        RecordedCall again;
-        const py::object visible = hidden ? py::object(py::module_::import("numpy").attr(
-                                                "logical_not")(masked.attr("getmaskarray")(first)))
-                                          : py::none();
-        const py::object ordered = rerun(visible);
-        if (hidden && rejections.count == 0) {
-            return result;
-        }
-        message = rejections.message;
-        count = rejections.count;
-        position = position_of(first_result(ordered), rejections.lowest);
-    }
-    if (position >= 0) {
-        message += " (at index " + std::to_string(position) + ")";
-    }
+    const auto first = py::cast<py::ssize_t>(positions[py::int_(0)]);
+    const auto code =
+        py::cast<RejectionCode>(numpy.attr("ravel")(numpy.attr("asarray")(codes))[py::int_(first)]);
+    std::string message =
+        RejectionMessages::instance().message(code) + " (at index " + std::to_string(first) + ")";
     if (mode == "raise") {
         throw py::value_error(message);
     }
@@ -511,7 +570,7 @@ py::object report_rejections(py::object result, const Rerun& rerun) {
     if (PyErr_WarnEx(PyExc_RuntimeWarning, message.c_str(), 1) < 0) {
         throw py::error_already_set();
     }
-    return result;
+    return true;
 }
 
 // The keyword names among the registration extras, in order.
@@ -548,27 +607,26 @@ public:
         functions_.def(
             name,
             [record](const AnyArgument<Params>&... args, const py::kwargs& options) -> Annotation {
-                py::object ufunc = record->get();
+                const py::object ufunc = record->get_coded();  // imports NumPy, or says how
                 const py::tuple prepared =
                     py::make_tuple(Parameter<Param<Params>>::prepare(args)...);
-                RecordedCall call;
-                py::object result = py::reinterpret_steal<py::object>(
-                    PyObject_Call(ufunc.ptr(), prepared.ptr(), options.ptr()));
-                if (!result) {
-                    throw py::error_already_set();
-                }
-                result = report_rejections(std::move(result), [&](py::object visible) {
-                    py::dict ordered(options);
-                    ordered["out"] = py::none();  // a fresh result, of no user's array
-                    ordered["order"] = "C";
-                    if (!visible.is_none()) {
-                        ordered["where"] = options.contains("where")
-                                               ? py::module_::import("numpy").attr("logical_and")(
-                                                     options["where"], visible)
-                                               : visible;
+                const py::dict coded = coded_options(options, record->nin, record->bare.nout);
+                const py::object outputs = py::reinterpret_steal<py::object>(
+                    PyObject_Call(ufunc.ptr(), prepared.ptr(), coded.ptr()));
+                if (!outputs) {
+                    // An array type whose protocol takes no ufunc with this many outputs (a
+                    // dask array): the bare ufunc's rule holds for it, as when it is computed.
+                    // A TypeError of NumPy's own comes again from the bare ufunc.
+                    if (!PyErr_ExceptionMatches(PyExc_TypeError)) {
+                        throw py::error_already_set();
                     }
-                    return ufunc(*prepared, **ordered);
-                });
+                    PyErr_Clear();
+                    return Annotation(Output<Result>::finish(record->get()(*prepared, **options)));
+                }
+                auto [result, codes] = split_codes(py::reinterpret_borrow<py::tuple>(outputs));
+                if (!report_rejections(codes, options)) {
+                    result = record->get()(*prepared, **options);
+                }
                 return Annotation(Output<Result>::finish(std::move(result)));
             },
             doc, extra...);
