@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -474,6 +475,28 @@ private:
     std::vector<py::object> tokens_;
 };
 
+// NumPy's functions that the array functions call, looked up once.
+struct NumpyFunctions {
+    py::object flatnonzero;
+    py::object logical_and;
+    py::object ravel;
+    py::object asarray;
+    py::object ndarray;
+    py::object code_type;
+};
+
+inline const NumpyFunctions& numpy_functions() {
+    static py::gil_safe_call_once_and_store<NumpyFunctions> storage;
+    return storage
+        .call_once_and_store_result([] {
+            const py::module_ numpy = py::module_::import("numpy");
+            return NumpyFunctions{numpy.attr("flatnonzero"), numpy.attr("logical_and"),
+                                  numpy.attr("ravel"),       numpy.attr("asarray"),
+                                  numpy.attr("ndarray"),     numpy.attr("dtype")("uint16")};
+        })
+        .get_stored();
+}
+
 // The coded ufunc's result split into the values (one object, or a tuple of them, as the
 // bare ufunc returns) and the codes.
 struct CodedResult {
@@ -497,6 +520,9 @@ inline CodedResult split_codes(const py::tuple& outputs) {
 // gets a fresh array for the codes beside it, and a dtype= or signature= of the values gets
 // the codes' type beside theirs.
 inline py::dict coded_options(const py::kwargs& options, int nin, int nout) {
+    if (!options.contains("out") && !options.contains("dtype") && !options.contains("signature")) {
+        return options;
+    }
     py::dict coded = py::reinterpret_steal<py::dict>(PyDict_Copy(options.ptr()));  // not a view
     if (!coded) {
         throw py::error_already_set();
@@ -508,7 +534,7 @@ inline py::dict coded_options(const py::kwargs& options, int nin, int nout) {
                 ? py::object(py::reinterpret_borrow<py::tuple>(out) + py::make_tuple(py::none()))
                 : py::object(py::make_tuple(out, py::none()));
     }
-    const py::object code_type = py::module_::import("numpy").attr("dtype")("uint16");
+    const py::object& code_type = numpy_functions().code_type;
     if (options.contains("dtype") && !options["dtype"].is_none() &&
         !options.contains("signature")) {
         py::list types;
@@ -536,37 +562,77 @@ inline py::dict coded_options(const py::kwargs& options, int nin, int nout) {
     return coded;
 }
 
-// The rejections among the codes, as the errstate asks: an error or a warning naming the
-// first in C order and counting them. Elements outside where= or hidden by a mask are not
-// rejected: NumPy's nonzero leaves out masked elements. False when the codes are not NumPy
-// data but a lazy array's (their nonzero is lazy too): the bare ufunc's rule is then the one
-// to follow.
+// The rejected elements of one call: how many, the first in C order and its code.
+struct Rejections {
+    std::size_t count = 0;
+    py::ssize_t first = 0;
+    RejectionCode code = 0;
+};
+
+// The rejections among the codes, or nothing when the codes are not NumPy data but a lazy
+// array's (whose nonzero is lazy too). Elements outside where= are not rejected, and neither
+// are those a mask hides: NumPy's nonzero leaves them out.
+inline std::optional<Rejections> find_rejections(const py::object& codes,
+                                                 const py::kwargs& options) {
+    const auto rejected = [](RejectionCode code) { return code != 0; };
+    // The common cases, a NumPy scalar or a plain C-ordered array of codes, read in place.
+    if (!options.contains("where")) {
+        if (PyArray_IsScalar(codes.ptr(), UInt16)) {
+            RejectionCode code = 0;
+            PyArray_ScalarAsCtype(codes.ptr(), &code);
+            return Rejections{code != 0 ? 1U : 0U, 0, code};
+        }
+        auto* array = reinterpret_cast<PyArrayObject*>(codes.ptr());
+        if (PyArray_CheckExact(codes.ptr()) && PyArray_IS_C_CONTIGUOUS(array) &&
+            PyArray_TYPE(array) == NPY_UINT16) {
+            const auto* begin = static_cast<const RejectionCode*>(PyArray_DATA(array));
+            const auto* end = begin + PyArray_SIZE(array);
+            const auto* found = std::find_if(begin, end, rejected);
+            if (found == end) {
+                return Rejections{};
+            }
+            return Rejections{static_cast<std::size_t>(std::count_if(found, end, rejected)),
+                              found - begin, *found};
+        }
+    }
+    const NumpyFunctions& numpy = numpy_functions();
+    const py::object flags =
+        options.contains("where") ? numpy.logical_and(codes, options["where"]) : codes;
+    const py::object positions = numpy.flatnonzero(flags);
+    if (!py::isinstance(positions, numpy.ndarray)) {
+        return std::nullopt;
+    }
+    Rejections found;
+    found.count = py::len(positions);
+    if (found.count > 0) {
+        found.first = py::cast<py::ssize_t>(positions[py::int_(0)]);
+        found.code =
+            py::cast<RejectionCode>(numpy.ravel(numpy.asarray(codes))[py::int_(found.first)]);
+    }
+    return found;
+}
+
+// Turns the rejections among the codes into what the errstate asks for: an error or a
+// warning naming the first and counting them. False for a lazy array's codes.
 inline bool report_rejections(const py::object& codes, const py::kwargs& options) {
-    const py::module_ numpy = py::module_::import("numpy");
-    const py::object rejected =
-        options.contains("where") ? numpy.attr("logical_and")(codes, options["where"]) : codes;
-    const py::object positions = numpy.attr("flatnonzero")(rejected);
-    if (!py::isinstance(positions, numpy.attr("ndarray"))) {
+    const std::optional<Rejections> found = find_rejections(codes, options);
+    if (!found) {
         return false;
     }
-    const auto count = py::len(positions);
-    if (count == 0) {
+    if (found->count == 0) {
         return true;
     }
     const std::string mode = current_rejected_mode();
     if (mode == "nan") {
         return true;
     }
-    const auto first = py::cast<py::ssize_t>(positions[py::int_(0)]);
-    const auto code =
-        py::cast<RejectionCode>(numpy.attr("ravel")(numpy.attr("asarray")(codes))[py::int_(first)]);
-    std::string message =
-        RejectionMessages::instance().message(code) + " (at index " + std::to_string(first) + ")";
+    std::string message = RejectionMessages::instance().message(found->code) + " (at index " +
+                          std::to_string(found->first) + ")";
     if (mode == "raise") {
         throw py::value_error(message);
     }
-    message += ": " + std::to_string(count) +
-               (count == 1 ? " rejected element is NaN" : " rejected elements are NaN");
+    message += ": " + std::to_string(found->count) +
+               (found->count == 1 ? " rejected element is NaN" : " rejected elements are NaN");
     if (PyErr_WarnEx(PyExc_RuntimeWarning, message.c_str(), 1) < 0) {
         throw py::error_already_set();
     }
