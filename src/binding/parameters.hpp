@@ -351,9 +351,11 @@ struct Parameter<std::vector<std::int64_t>> {
         }
     }
     static py::object prepare(py::object value) {
-        const py::module_ numpy = py::module_::import("numpy");
-        py::object dates =
-            py::hasattr(value, "__dask_graph__") ? value : numpy.attr("asarray")(value);
+        // An array type that takes over NumPy's functions (__array_function__: a dask array,
+        // which stays lazy) converts itself; anything else (date objects, pandas) becomes a
+        // NumPy array first.
+        const bool own = py::hasattr(value, "__array_function__") && py::hasattr(value, "astype");
+        py::object dates = own ? value : py::module_::import("numpy").attr("asarray")(value);
         const char kind = dates.attr("dtype").attr("kind").cast<std::string>()[0];
         if (kind != 'M' && kind != 'O') {
             throw py::type_error(kDatesTypeMessage);
