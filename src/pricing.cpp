@@ -151,7 +151,9 @@ struct Moneyness {
 
 Moneyness moneyness(double S, double K, double r, double tau, double sigma, double q) {
     check_inputs(S, "S must be positive", K, tau, sigma);
-    const auto [Sq, Kr] = discounted(S, K, r, tau, q);
+    const Discounted d = discounted(S, K, r, tau, q);
+    const double Sq = d.Sq;
+    const double Kr = d.Kr;
     const double s = sigma * std::sqrt(tau);
     const double x = std::log(Sq / Kr);
     const double d1 = s == 0.0 && x == 0.0 ? 0.0 : x / s + 0.5 * s;
@@ -307,8 +309,8 @@ double tree_payoff(double asset, double K, bool call) {
 
 double bsm_price(double S, double K, double r, double tau, double sigma, double q, bool call) {
     check_inputs(S, "S must be positive", K, tau, sigma);
-    const auto [Sq, Kr] = discounted(S, K, r, tau, q);
-    return black_price(Sq, Kr, sigma * std::sqrt(tau), call);
+    const Discounted d = discounted(S, K, r, tau, q);
+    return black_price(d.Sq, d.Kr, sigma * std::sqrt(tau), call);
 }
 
 double bsm_delta(double S, double K, double r, double tau, double sigma, double q, bool call) {
@@ -348,24 +350,24 @@ double bsm_rho(double S, double K, double r, double tau, double sigma, double q,
 double bsm_implied_volatility(double price, double S, double K, double r, double tau, double q,
                               bool call) {
     check_inputs(S, "S must be positive", K, tau);
-    const auto [Sq, Kr] = discounted(S, K, r, tau, q);
-    return implied_volatility(price, Sq, Kr, tau, call, [&](double sigma) {
-        return black_price(Sq, Kr, sigma * std::sqrt(tau), call);
+    const Discounted d = discounted(S, K, r, tau, q);
+    return implied_volatility(price, d.Sq, d.Kr, tau, call, [&](double sigma) {
+        return black_price(d.Sq, d.Kr, sigma * std::sqrt(tau), call);
     });
 }
 
 double black76_price(double F, double K, double r, double tau, double sigma, bool call) {
     check_inputs(F, "F must be positive", K, tau, sigma);
-    const auto [Fr, Kr] = discounted(F, K, r, tau, r);
-    return black_price(Fr, Kr, sigma * std::sqrt(tau), call);
+    const Discounted d = discounted(F, K, r, tau, r);
+    return black_price(d.Sq, d.Kr, sigma * std::sqrt(tau), call);
 }
 
 double black76_implied_volatility(double price, double F, double K, double r, double tau,
                                   bool call) {
     check_inputs(F, "F must be positive", K, tau);
-    const auto [Fr, Kr] = discounted(F, K, r, tau, r);
-    return implied_volatility(price, Fr, Kr, tau, call, [&](double sigma) {
-        return black_price(Fr, Kr, sigma * std::sqrt(tau), call);
+    const Discounted d = discounted(F, K, r, tau, r);
+    return implied_volatility(price, d.Sq, d.Kr, tau, call, [&](double sigma) {
+        return black_price(d.Sq, d.Kr, sigma * std::sqrt(tau), call);
     });
 }
 
