@@ -29,7 +29,11 @@ def test_stubs_in_the_repository_match_the_built_module(tmp_path):
          "--exit-code", "-o", tmp_path],
         check=True, capture_output=True,
     )  # fmt: skip
-    # After a change to the module, regenerate them with tools/stubs.sh.
+    subprocess.run(
+        [sys.executable, ROOT / "tools" / "stub_overloads.py", tmp_path / "pynumerra-stubs"],
+        check=True,
+    )
+    # After a change to the module, regenerate them with tools/stubs.sh (both steps above).
     assert_same_tree(tmp_path / "pynumerra-stubs", STUBS)
 
 
@@ -63,6 +67,10 @@ up, down = vectorized.options.payoff_binomial_call(np.array([120.0]), 80.0, 100.
 with vectorized.errstate(rejected="nan"):
     growth = vectorized.equity.ddm_gordon_growth(2.0, 0.1, np.array([0.05, 0.2]))
 bare: np.ufunc = ufuncs.rates.compound_discrete
+# An array argument gives an array, scalars give a NumPy scalar.
+first_payment: np.float64 = vectorized.cashflows.pmt(np.array([0.04, 0.05]) / 12, 360, 2e5)[0]
+one_payment: np.float64 = vectorized.cashflows.pmt(0.05 / 12, 360, 2e5)
+one_rate: np.float64 = vectorized.cashflows.irr([-100.0, 60.0, 60.0])
 """
 
 # (call, what mypy says, what pyright says) for calls that are wrong.
@@ -79,7 +87,8 @@ WRONG_CALLS = [
      "rejected"),
     ("y: str = pynumerra.vectorized.equity.market_cap(1.0, 2.0)",
      "Incompatible types in assignment", "str"),
-    ("pynumerra.vectorized.equity.market_cap(1.0, prize=2.0)", "market_cap", "price"),
+    # Both name the function: no overload takes the keyword.
+    ("pynumerra.vectorized.equity.market_cap(1.0, prize=2.0)", "market_cap", "market_cap"),
     ("pynumerra.ufuncs.rates.compound_discrte", "compound_discrte", "compound_discrte"),
 ]  # fmt: skip
 

@@ -6,43 +6,103 @@ import numpy
 import numpy.typing
 import typing
 __all__: list[str] = ['binomial_price', 'black76_implied_volatility', 'black76_price', 'bsm_delta', 'bsm_gamma', 'bsm_implied_volatility', 'bsm_price', 'bsm_rho', 'bsm_theta', 'bsm_vega']
-def binomial_price(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, steps: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, american: numpy.typing.ArrayLike = False, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+@typing.overload
+def binomial_price(S: float, K: float, r: float, tau: float, sigma: float, steps: int, q: float = 0.0, call: bool = True, american: bool = False, **kwargs) -> numpy.float64:
     """
     Cox-Ross-Rubinstein binomial tree price, European or American
     """
-def black76_implied_volatility(price: numpy.typing.ArrayLike, F: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+@typing.overload
+def binomial_price(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, steps: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, american: numpy.typing.ArrayLike = False, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Cox-Ross-Rubinstein binomial tree price, European or American
+    """
+@typing.overload
+def black76_implied_volatility(price: float, F: float, K: float, r: float, tau: float, call: bool = True, **kwargs) -> numpy.float64:
     """
     Volatility at which the Black-76 price equals price
     """
-def black76_price(F: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+@typing.overload
+def black76_implied_volatility(price: numpy.typing.ArrayLike, F: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Volatility at which the Black-76 price equals price
+    """
+@typing.overload
+def black76_price(F: float, K: float, r: float, tau: float, sigma: float, call: bool = True, **kwargs) -> numpy.float64:
     """
     Black-76 price of a European option on a forward
     """
-def bsm_delta(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+@typing.overload
+def black76_price(F: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Black-76 price of a European option on a forward
+    """
+@typing.overload
+def bsm_delta(S: float, K: float, r: float, tau: float, sigma: float, q: float = 0.0, call: bool = True, **kwargs) -> numpy.float64:
     """
     Black-Scholes-Merton delta, with respect to S
     """
-def bsm_gamma(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+@typing.overload
+def bsm_delta(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Black-Scholes-Merton delta, with respect to S
+    """
+@typing.overload
+def bsm_gamma(S: float, K: float, r: float, tau: float, sigma: float, q: float = 0.0, **kwargs) -> numpy.float64:
     """
     Black-Scholes-Merton gamma, with respect to S
     """
-def bsm_implied_volatility(price: numpy.typing.ArrayLike, S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+@typing.overload
+def bsm_gamma(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Black-Scholes-Merton gamma, with respect to S
+    """
+@typing.overload
+def bsm_implied_volatility(price: float, S: float, K: float, r: float, tau: float, q: float = 0.0, call: bool = True, **kwargs) -> numpy.float64:
     """
     Volatility at which the Black-Scholes-Merton price equals price
     """
-def bsm_price(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+@typing.overload
+def bsm_implied_volatility(price: numpy.typing.ArrayLike, S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Volatility at which the Black-Scholes-Merton price equals price
+    """
+@typing.overload
+def bsm_price(S: float, K: float, r: float, tau: float, sigma: float, q: float = 0.0, call: bool = True, **kwargs) -> numpy.float64:
     """
     Black-Scholes-Merton price of a European option
     """
-def bsm_rho(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+@typing.overload
+def bsm_price(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Black-Scholes-Merton price of a European option
+    """
+@typing.overload
+def bsm_rho(S: float, K: float, r: float, tau: float, sigma: float, q: float = 0.0, call: bool = True, **kwargs) -> numpy.float64:
     """
     Black-Scholes-Merton rho, per unit of r
     """
-def bsm_theta(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+@typing.overload
+def bsm_rho(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Black-Scholes-Merton rho, per unit of r
+    """
+@typing.overload
+def bsm_theta(S: float, K: float, r: float, tau: float, sigma: float, q: float = 0.0, call: bool = True, **kwargs) -> numpy.float64:
     """
     Black-Scholes-Merton theta, per year of calendar time
     """
-def bsm_vega(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, **kwargs) -> numpy.typing.NDArray[numpy.float64] | numpy.float64:
+@typing.overload
+def bsm_theta(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, call: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Black-Scholes-Merton theta, per year of calendar time
+    """
+@typing.overload
+def bsm_vega(S: float, K: float, r: float, tau: float, sigma: float, q: float = 0.0, **kwargs) -> numpy.float64:
+    """
+    Black-Scholes-Merton vega, per unit of sigma
+    """
+@typing.overload
+def bsm_vega(S: numpy.typing.ArrayLike, K: numpy.typing.ArrayLike, r: numpy.typing.ArrayLike, tau: numpy.typing.ArrayLike, sigma: numpy.typing.ArrayLike, q: numpy.typing.ArrayLike = 0.0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
     """
     Black-Scholes-Merton vega, per unit of sigma
     """
