@@ -1,5 +1,6 @@
 #include "nr/cashflows.hpp"
 
+#include "nr/dates.hpp"
 #include "roots.hpp"
 
 #include <algorithm>
@@ -282,6 +283,11 @@ double nearest_root(const Above& above, const Below& below, bool single_root) {
 void require_dates(const std::vector<double>& values, const std::vector<std::int64_t>& dates) {
     if (dates.size() != values.size()) {
         throw std::invalid_argument("dates must hold one date per value");
+    }
+    for (std::int64_t date : dates) {
+        if (!within_day_limit(date)) {
+            throw std::invalid_argument("dates must lie within 2**52 days of 1970-01-01");
+        }
     }
     for (std::int64_t date : dates) {
         if (date < dates.front()) {

@@ -320,6 +320,7 @@ def day_numbers(dates):
 def xnpv(rate, values, dates):
     days = day_numbers(dates)
     require(len(days) != len(values), "dates must hold one date per value")
+    require(any(abs(d) > 2**52 for d in days), "dates must lie within 2**52 days of 1970-01-01")
     require(any(d < days[0] for d in days), "dates must not precede the first date")
     base = 1.0 + rate
     total = 0.0

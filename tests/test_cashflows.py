@@ -5,6 +5,9 @@ import json
 import math
 import pathlib
 import random
+import subprocess
+import sys
+import textwrap
 
 import pytest
 
@@ -386,3 +389,41 @@ def test_array_forms_take_when_as_names_or_arrays():
         v.pmt(rates, 10, 1000, 0, np.array([0, 2, 0]))
     with pytest.raises(TypeError, match="ufunc 'pmt'"):
         v.pmt(rates, 10, 1000, 0, np.array([0.0, 1.0, 0.0]))
+
+
+# Day numbers far apart once overflowed their difference: a crash, a hang and silent wrong
+# results. Each call runs in a process of its own, with a timeout, so that a regression
+# cannot take the suite down.
+FAR_DATES = [
+    ("xirr([-1.0] + [0.01] * 98 + [2.0], np.array([d0] + [d0 + 1 + i % 10 for i in range(98)]"
+     " + [2**62], dtype='datetime64[D]'))"),
+    "xirr([-1.0, 2.0], np.array([0, 2**62], dtype='datetime64[D]'))",
+    "xirr([-1.0, 2.0], np.array([-2**62, 2**62], 'M8[D]'))",
+    "xnpv(0.1, [-1.0, 2.0], np.array([-2**62 - 2**61, 2**62], 'M8[D]'))",
+    "xirr([-1.0, 2.0], np.array([0, 2**52 + 1], 'M8[D]'))",
+]  # fmt: skip
+
+
+@pytest.mark.parametrize("call", FAR_DATES)
+def test_dates_beyond_the_day_limit_are_refused(call):
+    pytest.importorskip("numpy")
+    script = textwrap.dedent(f"""
+        import numpy as np
+        from pynumerra.cashflows import xirr, xnpv
+        d0 = -2**62 - 2**61
+        try:
+            {call}
+        except ValueError as error:
+            print(error)
+    """)
+    out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                         timeout=60)  # fmt: skip
+    assert (out.returncode, out.stdout) == (0, "dates must lie within 2**52 days of 1970-01-01\n")
+
+
+def test_dates_at_the_day_limit_give_the_rate():
+    np = pytest.importorskip("numpy")
+    dates = np.array([-(2**52), 2**52], "M8[D]")
+    years = 2**53 / 365
+    assert cf.xirr([-1.0, 2.0], dates) == pytest.approx(2 ** (1 / years) - 1, rel=1e-9)
+    assert cf.xnpv(0.0, [-1.0, 2.0], dates) == 1.0

@@ -3,6 +3,7 @@
 import contextvars
 import os
 import pickle
+import re
 import subprocess
 import sys
 import textwrap
@@ -112,6 +113,37 @@ def test_pandas_series_align_on_their_index_and_frames_keep_their_columns():
     }
     with pytest.raises(ValueError, match=r"^g must be less than r \(at index 1\)$"):
         v.equity.ddm_gordon_growth(pd.Series([2.0, 2.0]), pd.Series([0.2, 0.1]), 0.15)
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (lambda xr: v.equity.ddm_gordon_growth(2.0, 0.1, xr.DataArray([0.02, 0.12], dims="x")),
+         "g must be less than r (at index 1)"),
+        (lambda xr: v.cashflows.ipmt(0.1, xr.DataArray([[1.0, 0.5]], dims=("a", "b")), 10, 100),
+         "per must be at least 1 (at index 1)"),
+    ],
+)  # fmt: skip
+def test_xarray_rejections_are_reported_as_for_numpy_arrays(call, message):
+    xr = pytest.importorskip("xarray")
+    with pytest.raises(ValueError, match=f"^{re.escape(message)}$"):
+        call(xr)
+
+
+@pytest.mark.parametrize(
+    "g, message",
+    [
+        (np.array([200.0, 200.0, 50.0, 50.0])[::2], "g must be less than r (at index 0)"),
+        (np.repeat([0.02, 0.12, 0.04, 0.2], 2)[::2], "g must be less than r (at index 1)"),
+    ],
+)
+def test_an_out_that_is_an_input_keeps_the_rejections(g, message):
+    r = 0.1 if g[0] < 1 else 100.0
+    with pytest.raises(ValueError, match=f"^{re.escape(message)}$"):
+        v.equity.ddm_gordon_growth(2.0, r, g, out=g)
+    visible = np.ma.masked_array([0.02, 0.12, 0.04, 0.2], mask=[0, 1, 0, 1])
+    v.equity.ddm_gordon_growth(2.0, 0.1, visible, out=visible)
+    assert visible.compressed().tolist() == [2.0 / (0.1 - 0.02), 2.0 / (0.1 - 0.04)]
 
 
 def test_xarray_keeps_dims_and_coords():

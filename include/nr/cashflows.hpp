@@ -102,8 +102,9 @@ double mirr(const std::vector<double>& values, double finance_rate, double reinv
 
 // sum(values[i] / pow(1.0 + rate, (dates[i] - dates[0]) / 365.0)), the day difference taken
 // in integers first (ACT/365 fixed, as a spreadsheet's XNPV); 0.0 for empty lists.
-// Throws std::invalid_argument when dates and values differ in length or a date precedes
-// dates[0].
+// Throws std::invalid_argument when dates and values differ in length, a date lies more than
+// 2^52 days from 1970-01-01 (nr::kDayLimit: day differences stay exact and never overflow) or
+// a date precedes dates[0].
 double xnpv(double rate, const std::vector<double>& values, const std::vector<std::int64_t>& dates);
 
 // The rate of return of dated flows: the root closest to zero of, in long double,

@@ -31,6 +31,14 @@ inline bool operator>=(Date a, Date b) {
     return a.days >= b.days;
 }
 
+// The day numbers the library computes with: within 2^52 days of 1970-01-01 (about 1.2e13
+// years either way), so that the difference of two is exact in a double and never overflows.
+inline constexpr std::int64_t kDayLimit = std::int64_t{1} << 52;
+
+inline bool within_day_limit(std::int64_t days) {
+    return days >= -kDayLimit && days <= kDayLimit;
+}
+
 struct CivilDate {
     std::int64_t year;
     int month;  // 1 to 12
