@@ -137,15 +137,17 @@ def random_call(function, rng):
     return values, {}
 
 
+# The Python type of each declared result.
+RESULT_TYPES = {"float": float, "bool": bool, "int": int, "datetime.date": datetime.date}
+
+
 def check_result(function, result):
     declared = result_annotation(function)
-    if declared == "float":
-        assert type(result) is float
-    elif declared == "bool":
-        assert type(result) is bool
-    else:
+    if declared == "tuple[float, float]":
         assert type(result) is tuple and len(result) == 2
         assert all(type(x) is float for x in result)
+    else:
+        assert type(result) is RESULT_TYPES[declared]
 
 
 CALLS_PER_FUNCTION = 10_000

@@ -54,11 +54,14 @@ def outcome(function, args):
 
 
 def same_outcome(actual, expected):
-    if isinstance(expected, bool) or (isinstance(expected, tuple) and expected[0] == "ValueError"):
-        return actual == expected and type(actual) is type(expected)
+    if isinstance(expected, tuple) and expected[0] == "ValueError":
+        return actual == expected
     if isinstance(expected, tuple):
         return type(actual) is tuple and all(map(same_double, actual, expected))
-    return same_double(actual, expected)
+    if isinstance(expected, float):
+        return same_double(actual, expected)
+    # Flags, counts and dates: equal and of the same type.
+    return actual == expected and type(actual) is type(expected)
 
 
 # Every closed form gives, bit for bit, the double of its formula evaluated step by step in

@@ -17,6 +17,7 @@ from support import (
     is_list,
     kind,
     parameters,
+    result_annotation,
     takes_a_list,
 )
 
@@ -99,12 +100,18 @@ def test_keywords_defaults_and_docstring_match_the_scalar_twin(function):
 def test_every_element_is_the_scalar_result(function):
     rng = np.random.default_rng(sum(map(ord, function.__name__)))
     columns = valid_columns(function, rng)
+    # The bare ufunc takes a date as its day number.
+    days = [c.view("int64") if c.dtype.kind == "M" else c for c in columns]
     with np.errstate(all="ignore"):  # the special values overflow and make NaN, as they should
         result = vectorized_twin(function)(*columns)
-        bare = bare_ufunc(function)(*columns)
+        bare = bare_ufunc(function)(*days)
     rows = zip(*(column.tolist() for column in columns), strict=True)
     expected = [function(*row) for row in rows]
-    if function.__name__ == "payoff_binomial_call":
+    if result_annotation(function) in ("int", "datetime.date"):
+        assert result.dtype == ("int64" if result_annotation(function) == "int" else "M8[D]")
+        assert result.tolist() == expected
+        assert bare.astype(result.dtype).tolist() == expected
+    elif function.__name__ == "payoff_binomial_call":
         up, down = result
         assert up.dtype == down.dtype == np.float64
         assert np.array_equal(bits(up), bits([e[0] for e in expected]))
