@@ -60,9 +60,9 @@ HOSTILE = [
     0,
     True,
     False,
-    math.nan,
-    -math.inf,
-    math.inf,
+    float("nan"),  # not math.nan or math.inf: objects of other modules are counted by them too
+    float("-inf"),
+    float("inf"),
     -0.0,
     5e-324,
     1.7976931348623157e308,
