@@ -427,3 +427,47 @@ def test_dates_at_the_day_limit_give_the_rate():
     years = 2**53 / 365
     assert cf.xirr([-1.0, 2.0], dates) == pytest.approx(2 ** (1 / years) - 1, rel=1e-9)
     assert cf.xnpv(0.0, [-1.0, 2.0], dates) == 1.0
+
+
+@pytest.mark.parametrize("unit", ["ps", "fs", "as", "ns", "s", "h", "D"])
+def test_datetime64_of_every_unit_counts_by_calendar_day(unit):
+    np = pytest.importorskip("numpy")
+    # One moment before 1970-01-01 (the day before) and a moment of 1970-01-01.
+    dates = np.array([np.datetime64(-1, unit), np.datetime64(0, unit)])
+    expected = cf.xnpv(0.1, [-100.0, 110.0], [D(1969, 12, 31), D(1970, 1, 1)])
+    assert cf.xnpv(0.1, [-100.0, 110.0], dates) == expected
+    vectorized = pytest.importorskip("pynumerra.vectorized")
+    assert vectorized.cashflows.xnpv(0.1, np.array([-100.0, 110.0]), dates) == expected
+
+
+def test_coarse_dates_beyond_the_range_of_days_are_refused_not_wrapped():
+    np = pytest.importorskip("numpy")
+    from pynumerra.vectorized import cashflows as vcf
+
+    years = np.array([0, 2**60], "datetime64[Y]")
+    with pytest.raises(ValueError, match=r"^dates must lie within the range of datetime64\[D\]$"):
+        cf.xnpv(0.1, [-100.0, 110.0], years)
+    with pytest.raises(ValueError, match=r"^dates must lie within the range of datetime64\[D\]$"):
+        vcf.xnpv(0.1, np.array([-100.0, 110.0]), years)
+
+
+@pytest.mark.parametrize(
+    "dates",
+    [
+        ["2020-01-01", "2021-01-01"],  # text is not parsed
+        [0, 365],  # nor are numbers taken for day numbers
+        "periods",  # a pandas period is no date
+    ],
+)
+def test_array_dates_take_date_objects_only(dates):
+    np = pytest.importorskip("numpy")
+    from pynumerra.vectorized import cashflows as vcf
+
+    if dates == "periods":
+        dates = pytest.importorskip("pandas").period_range("2020-01", periods=2, freq="M")
+    else:
+        dates = np.array(dates, dtype=object)
+    with pytest.raises(TypeError, match="^dates must be datetime64 values or datetime.date"):
+        vcf.xnpv(0.1, np.array([-100.0, 110.0]), dates)
+    with pytest.raises(TypeError):
+        cf.xnpv(0.1, [-100.0, 110.0], dates)

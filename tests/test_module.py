@@ -329,6 +329,33 @@ def test_annotations_of_the_signature_line():
 # --- conversions -------------------------------------------------------------------------
 
 
+class LongList(list):
+    """A list whose __len__ says more than it holds."""
+
+    def __init__(self, items, length):
+        super().__init__(items)
+        self.length = length
+
+    def __len__(self):
+        return self.length
+
+
+@pytest.mark.parametrize("length", [10**9, sys.maxsize])
+def test_a_list_is_read_by_its_elements_not_its_reported_length(length):
+    assert pynumerra.equity.index_price_weighted(LongList([1.0, 2.0, 3.0], length), 1) == 6.0
+
+
+@pytest.mark.parametrize(
+    "values",
+    [bytearray(b"123"), memoryview(b"12"), memoryview(bytearray(b"12")), "2-D memoryview"],
+)
+def test_raw_bytes_and_buffers_of_several_dimensions_are_no_list(values):
+    if values == "2-D memoryview":
+        values = memoryview(pytest.importorskip("numpy").ones((2, 2)))
+    with pytest.raises(TypeError, match="index_price_weighted"):
+        pynumerra.equity.index_price_weighted(values, 1)
+
+
 class Floatable:
     def __float__(self):
         return 2.0

@@ -171,7 +171,11 @@ def test_dates_take_datetime64_of_any_unit_and_date_objects():
     assert cf.xirr(values, late_in_the_day).tolist() == expected
     assert cf.xirr(values[1], days[1].tolist()) == expected[1]
     with pytest.raises(ValueError, match=r"^dates must not hold NaT \(at index 1\)$"):
-        cf.xnpv(0.05, values, np.array([days[0], ["2020-01-01", "NaT", "2021-01-01"]]))
+        cf.xnpv(
+            0.05,
+            values,
+            np.array([days[0], np.array(["2020-01-01", "NaT", "2021-01-01"], "M8[D]")]),
+        )
     with pytest.raises(TypeError, match="dates must be datetime64"):
         cf.xnpv(0.05, values, np.array([1, 2, 3]))
 

@@ -147,11 +147,55 @@ inline bool is_datetime64(py::handle value) {
     return py::hasattr(dtype, "kind") && dtype.attr("kind").cast<std::string>() == "M";
 }
 
+inline constexpr const char* kDatesRangeMessage =
+    "dates must lie within the range of datetime64[D]";
+
 // Day numbers of datetime64 values of any unit (NumPy rounds down to the day), as an int64
-// array of the same shape.
+// array of the same shape; an array type of its own (dask) converts itself, lazily. Units
+// finer than a nanosecond go through microseconds, where NumPy's factor to days would
+// overflow; a value in years, months or weeks beyond the range of days is refused, not
+// wrapped.
 inline py::object datetime64_days(py::handle values) {
     const py::module_ numpy = py::module_::import("numpy");
-    return numpy.attr("asarray")(values).attr("astype")("datetime64[D]").attr("view")("int64");
+    const bool own = py::hasattr(values, "__array_function__") && py::hasattr(values, "astype");
+    py::object dates = own ? py::reinterpret_borrow<py::object>(values)
+                           : py::object(numpy.attr("asarray")(values));
+    const py::tuple unit_and_count = numpy.attr("datetime_data")(dates.attr("dtype"));
+    const auto unit = py::cast<std::string>(unit_and_count[0]);
+    if (unit == "ps" || unit == "fs" || unit == "as") {
+        dates = dates.attr("astype")("datetime64[us]");
+    }
+    py::object days = dates.attr("astype")("datetime64[D]");
+    if ((unit == "Y" || unit == "M" || unit == "W") &&
+        py::isinstance(dates, numpy.attr("ndarray"))) {
+        const py::object back = days.attr("astype")(dates.attr("dtype"));
+        const py::object wrapped =
+            numpy.attr("logical_and")(numpy.attr("not_equal")(back, dates),
+                                      numpy.attr("logical_not")(numpy.attr("isnat")(dates)));
+        if (py::cast<bool>(wrapped.attr("any")())) {
+            throw py::value_error(kDatesRangeMessage);
+        }
+    }
+    return days.attr("view")("int64");
+}
+
+// Day numbers of a NumPy array of objects, each a date object or a NumPy datetime64 (NaT
+// kept, for the rule that rejects it): anything else (a str, an int, a pandas Period) is
+// refused, not parsed.
+inline py::object object_days(const py::object& dates) {
+    const py::list items = dates.attr("ravel")().attr("tolist")();
+    py::list days;
+    for (py::handle item : items) {
+        if (PyDate_Check(item.ptr())) {
+            days.append(day_of(item));
+        } else if (is_datetime64(item)) {
+            days.append(datetime64_days(item).attr("item")());
+        } else {
+            throw py::type_error(kDatesTypeMessage);
+        }
+    }
+    const py::module_ numpy = py::module_::import("numpy");
+    return numpy.attr("array")(days, "int64").attr("reshape")(dates.attr("shape"));
 }
 
 // The loops of a function with an integer count: int32 first, then int64 and uint64, which
@@ -354,13 +398,18 @@ struct Parameter<std::vector<std::int64_t>> {
         // An array type that takes over NumPy's functions (__array_function__: a dask array,
         // which stays lazy) converts itself; anything else (date objects, pandas) becomes a
         // NumPy array first.
+        const py::module_ numpy = py::module_::import("numpy");
         const bool own = py::hasattr(value, "__array_function__") && py::hasattr(value, "astype");
-        py::object dates = own ? value : py::module_::import("numpy").attr("asarray")(value);
+        const py::object dates = own ? value : py::object(numpy.attr("asarray")(value));
         const char kind = dates.attr("dtype").attr("kind").cast<std::string>()[0];
-        if (kind != 'M' && kind != 'O') {
+        if (kind == 'O' && py::isinstance(dates, numpy.attr("ndarray"))) {
+            require_datetime();
+            return object_days(dates);
+        }
+        if (kind != 'M') {
             throw py::type_error(kDatesTypeMessage);
         }
-        return dates.attr("astype")("datetime64[D]").attr("astype")("int64");
+        return datetime64_days(dates);
     }
 
 private:
@@ -547,28 +596,64 @@ struct type_caster<std::vector<double>> : list_caster<std::vector<double>, doubl
         switch (load_float64_buffer(src)) {
             case Buffer::copied:
                 return true;
-            case Buffer::scalar:  // a 0-d array has no elements to iterate over
+            case Buffer::refused:
                 return false;
             case Buffer::other:
                 break;
         }
-        return list_caster::load(src, convert);
+        if (is_bytes_like(src) || !object_is_convertible_to_std_vector(src) ||
+            (!isinstance<sequence>(src) && !convert)) {
+            return false;
+        }
+        // A generator is read to its end first, as tuple(src) would, so that a refusal leaves
+        // it exhausted rather than half read.
+        const object items = isinstance<sequence>(src)
+                                 ? reinterpret_borrow<object>(src)
+                                 : object(tuple(reinterpret_borrow<iterable>(src)));
+        // Element by element, growing as the elements come: the length an object reports
+        // reserves nothing.
+        value.clear();
+        for (handle item : items) {
+            make_caster<double> element;
+            if (!element.load(item, convert)) {
+                return false;
+            }
+            value.push_back(cast_op<double>(element));
+        }
+        return true;
     }
 
 private:
-    enum class Buffer { copied, scalar, other };
+    enum class Buffer { copied, refused, other };
 
+    // Raw bytes are not numbers: a bytearray, or a memoryview of bytes or of a bytearray (a
+    // bytes object is refused as a sequence of text).
+    static bool is_bytes_like(handle src) {
+        if (PyByteArray_Check(src.ptr())) {
+            return true;
+        }
+        if (!PyMemoryView_Check(src.ptr())) {
+            return false;
+        }
+        PyObject* base = PyMemoryView_GET_BUFFER(src.ptr())->obj;
+        return base != nullptr && (PyBytes_Check(base) || PyByteArray_Check(base));
+    }
+
+    // A one-dimensional buffer of native float64 in C order is copied in one step; a buffer
+    // of no or of several dimensions is no list of numbers; any other is read element by
+    // element.
     Buffer load_float64_buffer(handle src) {
         if (!PyObject_CheckBuffer(src.ptr())) {
             return Buffer::other;
         }
         Py_buffer view;
-        if (PyObject_GetBuffer(src.ptr(), &view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) != 0) {
+        if (PyObject_GetBuffer(src.ptr(), &view, PyBUF_RECORDS_RO) != 0) {
             PyErr_Clear();
             return Buffer::other;
         }
         const char* format = view.format != nullptr ? view.format : "B";
-        const bool float64 = view.ndim == 1 && view.itemsize == sizeof(double) &&
+        const bool contiguous = PyBuffer_IsContiguous(&view, 'C') != 0;
+        const bool float64 = view.ndim == 1 && contiguous && view.itemsize == sizeof(double) &&
                              (std::strcmp(format, "d") == 0 || std::strcmp(format, "=d") == 0 ||
                               std::strcmp(format, "@d") == 0 ||
                               (PY_LITTLE_ENDIAN && std::strcmp(format, "<d") == 0));
@@ -577,9 +662,9 @@ private:
             value.resize(static_cast<std::size_t>(view.shape[0]));
             std::memcpy(value.data(), view.buf, value.size() * sizeof(double));
         }
-        const bool scalar = view.ndim == 0;
+        const bool refused = view.ndim != 1;
         PyBuffer_Release(&view);
-        return float64 ? Buffer::copied : scalar ? Buffer::scalar : Buffer::other;
+        return float64 ? Buffer::copied : refused ? Buffer::refused : Buffer::other;
     }
 };
 
