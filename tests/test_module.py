@@ -399,6 +399,16 @@ def test_integer_count_accepts_numpy_integer_scalars(make):
     )
 
 
+@pytest.mark.parametrize("flag", [False, True])
+def test_a_numpy_bool_counts_as_the_bool_it_is(flag):
+    np = pytest.importorskip("numpy")
+    assert pynumerra.rates.compound_discrete(100.0, 0.05, np.bool_(flag), 2.0) == (
+        pynumerra.rates.compound_discrete(100.0, 0.05, flag, 2.0)
+    )
+    cf = pynumerra.cashflows
+    assert cf.pmt(0.05, 10, 1000, when=np.bool_(flag)) == cf.pmt(0.05, 10, 1000, when=flag)
+
+
 @pytest.mark.parametrize(
     "m", [12.0, 12.7, 2**31, -(2**31) - 1, "12", None, Decimal("12.999"), Fraction(1, 2),
           Fraction(12, 1), Floatable()],

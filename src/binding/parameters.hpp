@@ -27,19 +27,31 @@
 #include <numpy/arrayobject.h>
 // clang-format on
 
+#include <cstring>
 #include <limits>
 
 // Before the rest of pybind11, which converts ints itself: the count's conversion.
 namespace pybind11::detail {
 
-// An integer count (m, steps): what typing.SupportsIndex says, an int, a bool or a NumPy
-// integer, never a float nor anything else that only converts to an int (a Decimal, a
+// A NumPy bool, whose __index__ NumPy refuses, counts as the bool it is, as True and False
+// do (the name is NumPy 2's, or 1.x's with its underscore, as pybind11's bool caster reads it).
+inline bool is_numpy_bool(handle object) {
+    const char* type_name = Py_TYPE(object.ptr())->tp_name;
+    return std::strcmp("numpy.bool", type_name) == 0 || std::strcmp("numpy.bool_", type_name) == 0;
+}
+
+// An integer count (m, steps): what typing.SupportsIndex says, an int, a bool (NumPy's too) or
+// a NumPy integer, never a float nor anything else that only converts to an int (a Decimal, a
 // Fraction), whether or not the argument allows conversions; a value outside the signed
 // 32-bit range is a TypeError. Results are ints.
 template <>
 struct type_caster<int> {
     PYBIND11_TYPE_CASTER(int, io_name("typing.SupportsIndex", "int"));
     bool load(handle src, bool /*convert*/) {
+        if (is_numpy_bool(src)) {
+            value = PyObject_IsTrue(src.ptr()) == 1 ? 1 : 0;
+            return true;
+        }
         type_caster<long> wide;
         if (!wide.load(src, /*convert=*/false)) {
             return false;
@@ -293,6 +305,10 @@ struct Parameter<nr::cashflows::When> {
         }
         if (PyLong_Check(src.ptr())) {  // int and bool, without a call of __index__
             return load_integer(src, value);
+        }
+        if (py::detail::is_numpy_bool(src)) {
+            value = PyObject_IsTrue(src.ptr()) == 1 ? When::begin : When::end;
+            return true;
         }
         if (PyFloat_Check(src.ptr()) || !PyIndex_Check(src.ptr())) {
             return false;
