@@ -384,7 +384,11 @@ double binomial_price(double S, double K, double r, double tau, double sigma, in
     const double dt = tau / steps;
     const double u = std::exp(sigma * std::sqrt(dt));
     const double d = 1.0 / u;
-    const double p = (std::exp((r - q) * dt) - d) / (u - d);
+    // Where the moves round to none and so does the drift (u == d and exp((r - q) dt) == d: a
+    // tiny sigma or tau), every node is S and any p gives the same tree; the 0 / 0 of the
+    // formula would make it NaN. With a drift left, p is infinite and refused below.
+    const double drift = std::exp((r - q) * dt) - d;
+    const double p = u == d && drift == 0.0 ? 0.5 : drift / (u - d);
     if (p < 0.0 || p > 1.0) {
         throw std::invalid_argument(
             "steps is too small for these inputs: the up-move probability is outside [0, 1]");

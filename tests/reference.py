@@ -503,7 +503,8 @@ def binomial_price(S, K, r, tau, sigma, steps, q=0.0, call=True, american=False)
     dt = tau / float(steps)
     u = exp(sigma * sqrt(dt))
     d = div(1.0, u)
-    p = div(exp((r - q) * dt) - d, u - d)
+    drift = exp((r - q) * dt) - d
+    p = 0.5 if u == d and drift == 0.0 else div(drift, u - d)
     require(
         p < 0.0 or p > 1.0,
         "steps is too small for these inputs: the up-move probability is outside [0, 1]",

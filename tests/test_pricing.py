@@ -357,3 +357,15 @@ def test_american_puts_are_worth_more_and_never_less_than_exercise():
 def test_zero_time_gives_the_payoff():
     assert pricing.binomial_price(120.0, 100.0, 0.05, 0.0, 0.2, 7) == 20.0
     assert pricing.binomial_price(120.0, 100.0, 0.05, 0.0, 0.2, 7, call=False) == 0.0
+
+
+# Where the tree's moves round to none (u == d), every node is S: the payoff of S, discounted,
+# as the Black-Scholes-Merton price has it, never 0 / 0.
+@pytest.mark.parametrize(
+    "r, tau, sigma, american",
+    [(0.0, 1.0, 1e-17, False), (0.0, 1.0, 1e-17, True), (0.05, 1e-30, 0.2, False),
+     (0.05, 1e-30, 0.2, True)],
+)  # fmt: skip
+def test_a_tree_whose_moves_collapse_gives_the_payoff_of_the_spot(r, tau, sigma, american):
+    price = pricing.binomial_price(100.0, 90.0, r, tau, sigma, 10, american=american)
+    assert price == 10.0 == pricing.bsm_price(100.0, 90.0, r, tau, sigma)

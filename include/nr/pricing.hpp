@@ -80,7 +80,9 @@ double black76_implied_volatility(double price, double F, double K, double r, do
                                   bool call = true);
 
 // Cox-Ross-Rubinstein tree of `steps` steps: dt = tau / steps, u = exp(sigma * sqrt(dt)),
-// d = 1.0 / u, p = (exp((r - q) * dt) - d) / (u - d), discount = exp(-(r * dt)).
+// d = 1.0 / u, p = (exp((r - q) * dt) - d) / (u - d), or 0.5 where that is 0 / 0 (u == d
+// and no drift: the moves round to none, every node is S, and any p gives that tree),
+// discount = exp(-(r * dt)).
 // The asset after k net up-moves is S * pow(u, k), or S * pow(d, -k) for k < 0. Values at
 // expiry are the payoffs (S_k - K)+ (a put (K - S_k)+); each step back takes
 // ((1.0 - p) * down + p * up) * discount, and with `american` the larger of that and the
