@@ -345,6 +345,16 @@ def test_a_list_is_read_by_its_elements_not_its_reported_length(length):
     assert pynumerra.equity.index_price_weighted(LongList([1.0, 2.0, 3.0], length), 1) == 6.0
 
 
+def test_a_masked_array_is_no_list():
+    np = pytest.importorskip("numpy")
+    values = np.ma.masked_array([-1.0, 100.0, 0.7], mask=[False, True, False])
+    with pytest.raises(TypeError, match="^a masked array is no list of values"):
+        pynumerra.cashflows.irr(values)
+    dates = np.ma.masked_array(np.array(["2020-01-01", "2021-01-01"], "M8[D]"), mask=[0, 1])
+    with pytest.raises(TypeError, match="^a masked array is no list of values"):
+        pynumerra.cashflows.xnpv(0.1, [-1.0, 2.0], dates)
+
+
 @pytest.mark.parametrize(
     "values",
     [bytearray(b"123"), memoryview(b"12"), memoryview(bytearray(b"12")), "2-D memoryview"],

@@ -40,6 +40,24 @@ inline bool is_numpy_bool(handle object) {
     return std::strcmp("numpy.bool", type_name) == 0 || std::strcmp("numpy.bool_", type_name) == 0;
 }
 
+// A NumPy masked array (only once numpy.ma is imported can an object be one): a list function
+// cannot leave out the hidden elements, and would read them as values.
+inline bool is_masked_array(handle value) {
+    PyObject* masked = PyDict_GetItemString(PyImport_GetModuleDict(), "numpy.ma");  // borrowed
+    if (masked == nullptr) {
+        return false;
+    }
+    const auto type = reinterpret_steal<object>(PyObject_GetAttrString(masked, "MaskedArray"));
+    if (!type) {
+        PyErr_Clear();
+        return false;
+    }
+    return PyObject_IsInstance(value.ptr(), type.ptr()) == 1;
+}
+
+inline constexpr const char* kMaskedMessage =
+    "a masked array is no list of values: pass its compressed() or filled() values";
+
 // An integer count (m, steps): what typing.SupportsIndex says, an int, a bool (NumPy's too) or
 // a NumPy integer, never a float nor anything else that only converts to an int (a Decimal, a
 // Fraction), whether or not the argument allows conversions; a value outside the signed
@@ -377,6 +395,9 @@ struct Parameter<std::vector<std::int64_t>> {
 
     static bool load(py::handle src, std::vector<std::int64_t>& value) {
         require_datetime();
+        if (py::detail::is_masked_array(src)) {
+            throw py::type_error(py::detail::kMaskedMessage);
+        }
         if (py::hasattr(src, "dtype") && py::hasattr(src, "__len__")) {
             return load_datetime64(src, value);
         }
@@ -609,6 +630,9 @@ struct type_caster<std::vector<double>> : list_caster<std::vector<double>, doubl
                                  make_caster<double>::name + const_name("]");
 
     bool load(handle src, bool convert) {
+        if (is_masked_array(src)) {
+            throw type_error(kMaskedMessage);
+        }
         switch (load_float64_buffer(src)) {
             case Buffer::copied:
                 return true;
