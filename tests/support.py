@@ -1,5 +1,6 @@
 """Helpers shared by the tests: bit-level comparison of doubles and the registered API."""
 
+import functools
 import math
 import types
 
@@ -158,8 +159,9 @@ def _split_top_level(text):
     return parts + [text[start:]]
 
 
+@functools.cache  # read once per function: the generic tests ask for it on every call
 def parameters(function):
-    """[(name, annotation, default or '')] read off the signature line of the docstring."""
+    """((name, annotation, default or ''), ...) read off the signature line of the docstring."""
     line = _signature_line(function)
     inside = line[line.index("(") + 1 : line.rindex(") -> ")]
     result = []
@@ -169,7 +171,7 @@ def parameters(function):
         name, annotation = parameter.split(": ", 1)
         annotation, _, default = annotation.partition(" = ")
         result.append((name, annotation, default))
-    return result
+    return tuple(result)
 
 
 def is_dates(annotation):
@@ -203,6 +205,7 @@ def is_date(annotation):
     return annotation.startswith("datetime.date")
 
 
+@functools.cache
 def kind(annotation):
     """The kind of a parameter, by its annotation: the key of every table of argument makers
     (the generic tests' and tools/results.py's), so that a new kind is a row in each."""
