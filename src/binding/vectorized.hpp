@@ -353,7 +353,7 @@ struct Loop {
 
 // One ufunc: what NumPy needs to make it (kept for the life of the process, as NumPy keeps
 // pointers to it), and the ufunc once made.
-struct UfuncSpec {
+struct UfuncTables {
     int nout = 0;
     std::vector<PyUFuncGenericFunction> functions;
     std::vector<void*> data;
@@ -369,8 +369,8 @@ struct UfuncRecord {
     const char* doc;
     int nin;
     std::shared_ptr<void> loop;
-    UfuncSpec bare;
-    UfuncSpec coded;
+    UfuncTables bare;
+    UfuncTables coded;
 
     py::object get() {
         return make(bare);
@@ -380,35 +380,35 @@ struct UfuncRecord {
     }
 
 private:
-    py::object make(UfuncSpec& spec) {
-        if (spec.ufunc == nullptr) {
+    py::object make(UfuncTables& tables) {
+        if (tables.ufunc == nullptr) {
             require_numpy();
-            spec.ufunc = PyUFunc_FromFuncAndDataAndSignature(
-                spec.functions.data(), spec.data.data(), spec.types.data(),
-                static_cast<int>(spec.functions.size()), nin, spec.nout, PyUFunc_None, name, doc, 0,
-                spec.signature.empty() ? nullptr : spec.signature.c_str());
-            if (spec.ufunc == nullptr) {
+            tables.ufunc = PyUFunc_FromFuncAndDataAndSignature(
+                tables.functions.data(), tables.data.data(), tables.types.data(),
+                static_cast<int>(tables.functions.size()), nin, tables.nout, PyUFunc_None, name,
+                doc, 0, tables.signature.empty() ? nullptr : tables.signature.c_str());
+            if (tables.ufunc == nullptr) {
                 throw py::error_already_set();
             }
         }
-        return py::reinterpret_borrow<py::object>(spec.ufunc);
+        return py::reinterpret_borrow<py::object>(tables.ufunc);
     }
 };
 
 template <class L, bool coded>
-UfuncSpec make_spec(void* loop) {
-    UfuncSpec spec;
-    spec.nout = static_cast<int>(L::nout) + (coded ? 1 : 0);
-    L::template add_loop<Count::int32, coded>(spec.functions, spec.types);
+UfuncTables make_tables(void* loop) {
+    UfuncTables tables;
+    tables.nout = static_cast<int>(L::nout) + (coded ? 1 : 0);
+    L::template add_loop<Count::int32, coded>(tables.functions, tables.types);
     if constexpr (L::has_count) {
-        L::template add_loop<Count::int64, coded>(spec.functions, spec.types);
-        L::template add_loop<Count::uint64, coded>(spec.functions, spec.types);
+        L::template add_loop<Count::int64, coded>(tables.functions, tables.types);
+        L::template add_loop<Count::uint64, coded>(tables.functions, tables.types);
     }
     if constexpr (L::rows) {
-        spec.signature = L::signature(coded);
+        tables.signature = L::signature(coded);
     }
-    spec.data.assign(spec.functions.size(), loop);
-    return spec;
+    tables.data.assign(tables.functions.size(), loop);
+    return tables;
 }
 
 template <class Result, class... Params>
@@ -420,8 +420,8 @@ UfuncRecord* make_record(const char* name, const char* doc, Result (*function)(P
                            doc,
                            static_cast<int>(L::nin),
                            loop,
-                           make_spec<L, false>(loop.get()),
-                           make_spec<L, true>(loop.get())};
+                           make_tables<L, false>(loop.get()),
+                           make_tables<L, true>(loop.get())};
 }
 
 // What a pynumerra.vectorized function does with rejected elements, by context:
