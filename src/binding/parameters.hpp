@@ -180,6 +180,15 @@ inline bool is_datetime64(py::handle value) {
 inline constexpr const char* kDatesRangeMessage =
     "dates must lie within the range of datetime64[D]";
 
+// An array type that takes over NumPy's functions (__array_function__: a dask array, which
+// stays lazy) converts itself; anything else (date objects, pandas) becomes a NumPy array.
+inline py::object as_array(py::handle values) {
+    if (py::hasattr(values, "__array_function__") && py::hasattr(values, "astype")) {
+        return py::reinterpret_borrow<py::object>(values);
+    }
+    return py::module_::import("numpy").attr("asarray")(values);
+}
+
 // Day numbers of datetime64 values of any unit (NumPy rounds down to the day), as an int64
 // array of the same shape; an array type of its own (dask) converts itself, lazily. Units
 // finer than a nanosecond go through microseconds, where NumPy's factor to days would
@@ -187,9 +196,7 @@ inline constexpr const char* kDatesRangeMessage =
 // wrapped.
 inline py::object datetime64_days(py::handle values) {
     const py::module_ numpy = py::module_::import("numpy");
-    const bool own = py::hasattr(values, "__array_function__") && py::hasattr(values, "astype");
-    py::object dates = own ? py::reinterpret_borrow<py::object>(values)
-                           : py::object(numpy.attr("asarray")(values));
+    py::object dates = as_array(values);
     const py::tuple unit_and_count = numpy.attr("datetime_data")(dates.attr("dtype"));
     const auto unit = py::cast<std::string>(unit_and_count[0]);
     if (unit == "ps" || unit == "fs" || unit == "as") {
@@ -432,12 +439,8 @@ struct Parameter<std::vector<std::int64_t>> {
         }
     }
     static py::object prepare(py::object value) {
-        // An array type that takes over NumPy's functions (__array_function__: a dask array,
-        // which stays lazy) converts itself; anything else (date objects, pandas) becomes a
-        // NumPy array first.
         const py::module_ numpy = py::module_::import("numpy");
-        const bool own = py::hasattr(value, "__array_function__") && py::hasattr(value, "astype");
-        const py::object dates = own ? value : py::object(numpy.attr("asarray")(value));
+        const py::object dates = as_array(value);
         const char kind = dates.attr("dtype").attr("kind").cast<std::string>()[0];
         if (kind == 'O' && py::isinstance(dates, numpy.attr("ndarray"))) {
             require_datetime();
