@@ -30,38 +30,39 @@ double timing(When when) {
 // ---- value functions for the root search ---------------------------------------------------
 
 // The present value of values by Horner's rule, one step per value: above r = 0 in
-// x = 1 / (1 + r), last value first, acc * x taken as acc + acc * t with t = -r / (1 + r);
-// below r = 0 in g = 1 + r, first value first (the present value times (1 + r)^(n - 1)),
-// acc * g taken as acc + acc * t with t = r. Neither rounds 1 + r itself.
+// x = 1 / (1 + r), last value first, below r = 0 in g = 1 + r, first value first (the present
+// value times (1 + r)^(n - 1)). Near r = 0 (above up to r = 1, and everywhere below) acc * x or
+// acc * g is taken as acc + acc * t, with t = -r / (1 + r) above and t = r below, so that
+// 1 + r itself is never rounded; above r = 1 as acc * x, where t would round towards -1.
 class Horner {
 public:
     Horner(const std::vector<double>& values, bool above) : values_(values), above_(above) {}
 
     // V and its derivative, with the split of the derivative for interval bounds.
     Point at(double r) const {
-        const wide t = step(r);
+        const Step times = step(r);
         wide value = 0, in = 0, out = 0, din = 0, dout = 0;
         for_each_value([&](wide v) {
-            din = (din + din * t) + in;
-            dout = (dout + dout * t) + out;
-            value = (value + value * t) + v;
-            in = (in + in * t) + (v > 0 ? v : 0);
-            out = (out + out * t) + (v < 0 ? v : 0);
+            din = times(din) + in;
+            dout = times(dout) + out;
+            value = times(value) + v;
+            in = times(in) + (v > 0 ? v : 0);
+            out = times(out) + (v < 0 ? v : 0);
         });
         // An inflow's term rises with r on both sides (x^i falls, but is multiplied by -x^2).
-        const wide scale = chain(t);
+        const wide scale = times.chain();
         return {value, in - out, din * scale, dout * scale};
     }
 
     // V and its derivative only, for Newton steps.
     Point slope_at(double r) const {
-        const wide t = step(r);
+        const Step times = step(r);
         wide value = 0, slope = 0;
         for_each_value([&](wide v) {
-            slope = (slope + slope * t) + value;
-            value = (value + value * t) + v;
+            slope = times(slope) + value;
+            value = times(value) + v;
         });
-        return {value, 0, slope * chain(t), 0};
+        return {value, 0, slope * times.chain(), 0};
     }
 
     // At the far end (x or g near 0) the flow with the lowest power rules.
@@ -88,16 +89,30 @@ public:
     }
 
 private:
-    wide step(double r) const {
-        return above_ ? -(wide{r} / (1 + wide{r})) : wide{r};
+    // Multiplication by x (above) or g (below), and dV/dr from dV/dy: dx/dr = -x^2 above,
+    // dg/dr = 1 below.
+    struct Step {
+        bool above;
+        bool direct;  // acc * y rather than acc + acc * t
+        wide t;
+        wide y;
+        wide operator()(wide acc) const {
+            return direct ? acc * y : acc + acc * t;
+        }
+        wide chain() const {
+            return above ? -(y * y) : wide{1};
+        }
+    };
+    Step step(double r) const {
+        const wide rate = r;
+        if (!above_) {
+            return {false, false, rate, 1 + rate};
+        }
+        const wide x = 1 / (1 + rate);
+        return {true, r > 1.0, -(rate / (1 + rate)), x};
     }
-    // dV/dr from dV/dy: dx/dr = -x^2 above, dg/dr = 1 below.
-    wide chain(wide t) const {
-        const wide y = 1 + t;
-        return above_ ? -(y * y) : wide{1};
-    }
-    template <class Step>
-    void for_each_value(Step&& step) const {
+    template <class Visit>
+    void for_each_value(Visit&& step) const {
         if (above_) {
             for (std::size_t i = values_.size(); i-- > 0;) {
                 step(wide{values_[i]});

@@ -187,7 +187,7 @@ inline constexpr bool has_quick_form<
     Evaluator, std::void_t<decltype(std::declval<const Evaluator&>().quick_at(0.0))>> = true;
 
 // From a bracket to neighbouring doubles: Newton steps from the near end, kept inside the
-// bracket, with a bisection whenever two steps fail to halve it.
+// bracket, with a bisection whenever two steps in a row are slow.
 template <class Evaluator>
 double refine(const Evaluator& v, const Bracket& bracket) {
     if (bracket.near_sign == 0) {
@@ -238,8 +238,23 @@ double refine(const Evaluator& v, const Bracket& bracket) {
         if (neighbours(lo, hi)) {
             break;
         }
-        // Newton has stalled when V falls by less than half.
-        slow_steps = std::fabs(p.value) > before / 2 ? slow_steps + 1 : 0;
+        // Newton is slow when V does not fall to a quarter: on a convex V far from its root
+        // (a root beyond 1e100, say) each step only halves V.
+        slow_steps = std::fabs(p.value) > before / 4 ? slow_steps + 1 : 0;
+    }
+    // An end never evaluated is the limit the bracket stood for. Below r = 0 that is -1, outside
+    // the domain: the root lies between it and the double above. Above, the largest double is
+    // a root only if V changes sign between it and its neighbour; otherwise the root lies
+    // beyond every double.
+    if (size_lo == unknown) {
+        return hi;
+    }
+    if (size_hi == unknown && near_is_lo && neighbours(lo, hi)) {
+        const Point at_hi = v.slope_at(hi);
+        if (sign_of(at_hi.value) == sign_lo) {
+            return std::numeric_limits<double>::infinity();
+        }
+        size_hi = std::fabs(at_hi.value);
     }
     if (size_lo != size_hi) {
         return size_lo < size_hi ? lo : hi;

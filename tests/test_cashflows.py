@@ -247,6 +247,42 @@ def test_exact_roots(values, expected):
     assert cf.irr(values) == expected
 
 
+def quadratic_root(c0, c1, c2):
+    """The rate of c0 + c1 x + c2 x^2 = 0 at its positive root x, at 50 digits."""
+    c0, c1, c2 = mp.mpf(c0), mp.mpf(c1), mp.mpf(c2)
+    return 1 / ((-c1 + mp.sqrt(c1 * c1 - 4 * c2 * c0)) / (2 * c2)) - 1
+
+
+@pytest.mark.parametrize(
+    "values, root",
+    [
+        ([-1.0, 1e8], mp.mpf(1e8) - 1),
+        ([-1.0, 1e12], mp.mpf(1e12) - 1),
+        ([-1.0, 1e16], mp.mpf(1e16) - 1),
+        ([-1.0, 1e18], mp.mpf(1e18) - 1),
+        # at and above 2**64 the step towards x = 1 / (1 + r) must not round to -1
+        ([-1.0, 1e20], mp.mpf(1e20) - 1),
+        ([-1.0, 0.0, 1e40], mp.sqrt(mp.mpf(1e40)) - 1),
+        ([-3.0, 1.0, 7e250], quadratic_root(-3.0, 1.0, 7e250)),
+        ([-1.0, 1.7e308], mp.mpf(1.7e308) - 1),  # the largest double but one
+    ],
+)
+def test_large_roots_to_the_last_bit(values, root):
+    assert ulps_from(cf.irr(values), root) <= 1
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda: cf.irr([-1e-300, 1e300]),
+        lambda: cf.irr([-5e-324, 0.0, 1.7e308]),  # (1 + r)^2 = 3.4e631
+        lambda: cf.xirr([-1000.0, 1e9], [D(2020, 1, 1), D(2020, 1, 2)]),
+    ],
+)
+def test_a_root_beyond_every_double_is_inf(call):
+    assert call() == math.inf
+
+
 def test_a_double_root_away_from_zero_is_found_to_half_the_digits():
     # (1 - x / 2)^2 in the discount factor x: V touches zero at r = 1 without crossing it.
     assert cf.irr([0.25, -1.0, 1.0]) == pytest.approx(1.0, abs=1e-8)

@@ -10,8 +10,9 @@
 //
 // Rates of return: rate, irr and xirr return the real root r > -1 of a value function V that
 // lies closest to zero (of two at the same distance, the positive one), found to the last
-// bit: V is zero at the result or changes sign between it and a neighbouring double. There is
-// no starting guess; the answer depends on the flows alone.
+// bit: V is zero at the result or changes sign between it and a neighbouring double. A root
+// beyond the largest double gives inf. There is no starting guess; the answer depends on the
+// flows alone.
 //
 // How the roots are found. The flows are a sum of terms c * x^e with x = 1 / (1 + r), so every
 // root r > -1 is a positive root x. The search runs on each side of r = 0 separately, nearest
@@ -86,7 +87,8 @@ double npv(double rate, const std::vector<double>& values);
 // The internal rate of return: the root closest to zero of the present value of values,
 // evaluated for the search in long double as
 //   r >= 0: Horner's rule in x = 1 / (1 + r) over values, last to first, each step
-//           acc = (acc + acc * t) + value with t = -(r / (1 + r));
+//           acc = (acc + acc * t) + value with t = -(r / (1 + r)) for r <= 1, and
+//           acc = acc * x + value with x = 1 / (1 + r) above 1 (t would round to -1);
 //   r < 0:  the same over values first to last with t = r: the present value times
 //           (1 + r)^(n - 1).
 // Throws std::invalid_argument when values has fewer than two entries, holds a value that is
