@@ -313,17 +313,28 @@ void require_dates(const std::vector<double>& values, const std::vector<std::int
 
 // ---- annuities ---------------------------------------------------------------------------------
 
-// What one unit grows to over nper periods, and what equal payments of one add up to then.
+// What one unit grows to over nper periods, that less one (each as the header says), and what
+// equal payments of one add up to then.
 struct Annuity {
     double growth;
+    double growth_less_one;
     double factor;
 };
 
 Annuity annuity_factors(double rate, double nper, When when) {
     const double w = timing(when);
-    const double growth = std::pow(1.0 + rate, nper);
-    const double factor = rate == 0.0 ? nper : ((1.0 + rate * w) * (growth - 1.0)) / rate;
-    return {growth, factor};
+    double growth, growth_less_one;
+    if (rate > -1.0) {
+        const double log_growth = nper * std::log1p(rate);
+        growth_less_one = std::expm1(log_growth);
+        // 1.0 + growth_less_one saves an exp where it cannot cancel, growth >= 1.
+        growth = log_growth >= 0.0 ? 1.0 + growth_less_one : std::exp(log_growth);
+    } else {
+        growth = std::pow(1.0 + rate, nper);
+        growth_less_one = growth - 1.0;
+    }
+    const double factor = rate == 0.0 ? nper : ((1.0 + rate * w) * growth_less_one) / rate;
+    return {growth, growth_less_one, factor};
 }
 
 // ---- rate: the annuity balance ---------------------------------------------------------------
@@ -345,12 +356,13 @@ wide annuity_balance(double rate, double nper, double pmt, double pv, double fv,
 }  // namespace
 
 double fv(double rate, double nper, double pmt, double pv, When when) {
-    const double w = timing(when);
     if (rate == 0.0) {
         return -(pv + pmt * nper);
     }
-    const double growth = std::pow(1.0 + rate, nper);
-    return -(pv * growth + ((pmt * (1.0 + rate * w)) / rate) * (growth - 1.0));
+    // pv * growth as pv + pv * (growth - 1), so that the part that cancels at small rates,
+    // pv + pmt * factor, is added first (and the form meets its rate-zero limit).
+    const Annuity annuity = annuity_factors(rate, nper, when);
+    return -((pv + pmt * annuity.factor) + pv * annuity.growth_less_one);
 }
 
 double pv(double rate, double nper, double pmt, double fv, When when) {
@@ -368,8 +380,9 @@ double nper(double rate, double pmt, double pv, double fv, When when) {
     if (rate == 0.0) {
         return -(fv + pv) / pmt;
     }
+    // log((z - fv) / (pv + z)) / log(1 + rate), each logarithm of a number near 1 as log1p.
     const double z = (pmt * (1.0 + rate * w)) / rate;
-    return std::log((z - fv) / (pv + z)) / std::log(1.0 + rate);
+    return std::log1p(-(fv + pv) / (pv + z)) / std::log1p(rate);
 }
 
 double ipmt(double rate, double per, double nper, double pv, double fv, When when) {

@@ -21,7 +21,9 @@ def _c_function(name, arity):
 
 
 exp = _c_function("exp", 1)
+expm1 = _c_function("expm1", 1)
 log = _c_function("log", 1)
+log1p = _c_function("log1p", 1)
 pow_ = _c_function("pow", 2)
 
 
@@ -239,29 +241,40 @@ def timing(when):
     return float(when)
 
 
+def growth_and_less_one(rate, nper):
+    if rate > -1.0:
+        log_growth = nper * log1p(rate)
+        growth_less_one = expm1(log_growth)
+        growth = 1.0 + growth_less_one if log_growth >= 0.0 else exp(log_growth)
+        return growth, growth_less_one
+    growth = pow_(1.0 + rate, nper)
+    return growth, growth - 1.0
+
+
 def fv(rate, nper, pmt, pv, when=0):
     w = timing(when)
     if rate == 0.0:
         return -(pv + pmt * nper)
-    growth = pow_(1.0 + rate, nper)
-    return -(pv * growth + div(pmt * (1.0 + rate * w), rate) * (growth - 1.0))
+    _, growth_less_one = growth_and_less_one(rate, nper)
+    factor = _annuity_factor(rate, nper, w, growth_less_one)
+    return -((pv + pmt * factor) + pv * growth_less_one)
 
 
-def _annuity_factor(rate, nper, w, growth):
-    return nper if rate == 0.0 else div((1.0 + rate * w) * (growth - 1.0), rate)
+def _annuity_factor(rate, nper, w, growth_less_one):
+    return nper if rate == 0.0 else div((1.0 + rate * w) * growth_less_one, rate)
 
 
 def pv(rate, nper, pmt, fv=0.0, when=0):
     w = timing(when)
-    growth = pow_(1.0 + rate, nper)
-    factor = _annuity_factor(rate, nper, w, growth)
+    growth, growth_less_one = growth_and_less_one(rate, nper)
+    factor = _annuity_factor(rate, nper, w, growth_less_one)
     return div(-(fv + pmt * factor), growth)
 
 
 def pmt(rate, nper, pv, fv=0.0, when=0):
     w = timing(when)
-    growth = pow_(1.0 + rate, nper)
-    factor = _annuity_factor(rate, nper, w, growth)
+    growth, growth_less_one = growth_and_less_one(rate, nper)
+    factor = _annuity_factor(rate, nper, w, growth_less_one)
     return div(-(fv + pv * growth), factor)
 
 
@@ -270,7 +283,7 @@ def nper(rate, pmt, pv, fv=0.0, when=0):
     if rate == 0.0:
         return div(-(fv + pv), pmt)
     z = div(pmt * (1.0 + rate * w), rate)
-    return div(log(div(z - fv, pv + z)), log(1.0 + rate))
+    return div(log1p(div(-(fv + pv), pv + z)), log1p(rate))
 
 
 def ipmt(rate, per, nper, pv, fv=0.0, when=0):

@@ -130,12 +130,69 @@ def test_closed_forms_agree_with_numpy_financial(name):
             patch.setattr("warnings.filters", [("ignore", None, Warning, None, 0)])
             theirs = float(getattr(npf, name)(*args))
         # The interest of a late period is a small difference of large balances: compare
-        # within 1e-12 of those.
-        balance = (abs(a["pv"]) + abs(a["fv"])) * (1 + abs(a["rate"])) ** a["nper"]
+        # within 1e-12 of those. numpy-financial rounds 1 + rate before raising it to nper,
+        # which puts an error of about nper ulps of 1 into (1 + rate)^nper - 1.
+        growth = (1 + abs(a["rate"])) ** a["nper"]
+        balance = (abs(a["pv"]) + abs(a["fv"]) + abs(a["pmt"]) * a["nper"]) * growth
+        growth_less_one = math.expm1(a["nper"] * math.log1p(a["rate"]))
+        theirs_error = 2 * a["nper"] * 2**-52 / abs(growth_less_one)
         if math.isnan(theirs):
             assert math.isnan(ours)
         else:
-            assert ours == pytest.approx(theirs, rel=1e-12, abs=1e-12 * balance), args
+            assert ours == pytest.approx(
+                theirs, rel=1e-12, abs=(1e-12 + theirs_error) * balance
+            ), args
+
+
+def exact_annuity(name, rate, nper, pmt, pv, fv, when):
+    """fv, pv, pmt or nper at 50 digits from the same doubles."""
+    with mp.workdps(50):
+        r, n, pmt, pv, fv = map(mp.mpf, (rate, nper, pmt, pv, fv))
+        growth = mp.exp(n * mp.log1p(r))
+        factor = (1 + r * when) * mp.expm1(n * mp.log1p(r)) / r
+        if name == "fv":
+            return -(pv * growth + pmt * factor)
+        if name == "pv":
+            return -(fv + pmt * factor) / growth
+        if name == "pmt":
+            return -(fv + pv * growth) / factor
+        z = pmt * (1 + r * when) / r
+        return mp.log1p(-(fv + pv) / (pv + z)) / mp.log1p(r)
+
+
+@pytest.mark.parametrize("name", ["fv", "pv", "pmt", "nper"])
+def test_closed_forms_are_exact_at_every_rate_above_minus_one(name):
+    """Within 1e-12 of the exact value, for rates from -0.99 down to 1e-300 either side of
+    zero, so small that 1.0 + rate rounds to 1."""
+    rng = random.Random(name)
+    for _ in range(300):
+        a = random_annuity(rng)
+        a["rate"] = rng.choice([-1, 1]) * 10 ** rng.uniform(-300, -0.01)
+        if name == "nper":
+            # the number of payments that take pv to fv: pmt and fv from a real schedule
+            a["pv"] = 0.0
+            a["fv"] = cf.fv(a["rate"], a["nper"], a["pmt"], a["pv"], a["when"])
+        args = {
+            "fv": (a["rate"], a["nper"], a["pmt"], a["pv"], a["when"]),
+            "pv": (a["rate"], a["nper"], a["pmt"], a["fv"], a["when"]),
+            "pmt": (a["rate"], a["nper"], a["pv"], a["fv"], a["when"]),
+            "nper": (a["rate"], a["pmt"], a["pv"], a["fv"], a["when"]),
+        }[name]
+        exact = exact_annuity(name, **{k: a[k] for k in ("rate", "nper", "pmt", "pv", "fv", "when")})
+        assert getattr(cf, name)(*args) == pytest.approx(float(exact), rel=1e-12), args
+
+
+@pytest.mark.parametrize(
+    "call, exact",
+    [
+        (lambda: cf.pmt(1e-17, 10, 1000), -100.0),
+        (lambda: cf.nper(1e-17, -100, 1000), 10.0),
+        (lambda: cf.pv(1e-17, 10, -100), 1000.0),
+        (lambda: cf.pmt(-1e-300, 360, 2e5, 0, 1), -2e5 / 360),
+    ],
+)
+def test_annuities_at_rates_that_leave_one_plus_rate_at_one(call, exact):
+    assert call() == pytest.approx(exact, rel=1e-14)
 
 
 def test_list_functions_agree_with_numpy_financial_and_pyxirr():

@@ -42,21 +42,27 @@ namespace nr::cashflows {
 // When each payment of an annuity falls in its period.
 enum class When { end = 0, begin = 1 };
 
+// The annuity functions raise 1 + rate to nper through logarithms, so that a rate too small to
+// change 1.0 + rate still counts: for rate > -1, L = nper * log1p(rate), growth_less_one =
+// expm1(L) and growth = L >= 0 ? 1.0 + growth_less_one : exp(L); for rate <= -1, growth = pow(1.0 + rate, nper) and
+// growth_less_one = growth - 1.0. Each result is then within a few ulps of the larger of the
+// terms it adds (a result far smaller than its terms, where they nearly cancel, keeps the
+// error of the terms).
+
 // rate == 0: -(pv + pmt * nper)
-// otherwise: growth = pow(1.0 + rate, nper),
-//            -(pv * growth + ((pmt * (1.0 + rate * w)) / rate) * (growth - 1.0))
+// otherwise: factor = ((1.0 + rate * w) * growth_less_one) / rate,
+//            -((pv + pmt * factor) + pv * growth_less_one)
 double fv(double rate, double nper, double pmt, double pv, When when = When::end);
 
-// growth = pow(1.0 + rate, nper),
-// factor = rate == 0 ? nper : ((1.0 + rate * w) * (growth - 1.0)) / rate,
-// -(fv + pmt * factor) / growth
+// factor as for fv (nper at rate == 0), -(fv + pmt * factor) / growth
 double pv(double rate, double nper, double pmt, double fv = 0.0, When when = When::end);
 
 // growth and factor as for pv; -(fv + pv * growth) / factor
 double pmt(double rate, double nper, double pv, double fv = 0.0, When when = When::end);
 
 // rate == 0: -(fv + pv) / pmt
-// otherwise: z = (pmt * (1.0 + rate * w)) / rate, log((z - fv) / (pv + z)) / log(1.0 + rate)
+// otherwise: z = (pmt * (1.0 + rate * w)) / rate, log1p(-(fv + pv) / (pv + z)) / log1p(rate)
+// (log((z - fv) / (pv + z)) / log(1 + rate) without rounding either ratio to 1)
 double nper(double rate, double pmt, double pv, double fv = 0.0, When when = When::end);
 
 // The interest part of payment number per: total = pmt(rate, nper, pv, fv, when),
