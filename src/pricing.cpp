@@ -3,6 +3,7 @@
 #include "normal.hpp"
 #include "roots.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -305,6 +306,22 @@ double tree_payoff(double asset, double K, bool call) {
     return positive_part(call ? asset - K : K - asset);
 }
 
+// The tree as u grows without bound (d to 0, p to 0 with p * u to exp((r - q) dt)): only the
+// path of all up-moves (a call) or of all down-moves (a put) keeps any weight, so the option
+// is worth exercising on it at the best step: a call S * exp(-q t) (S - K at t = 0), a put
+// K * exp(-r t) (K - S at t = 0), t one of dt and tau, or tau alone for a European option.
+double tree_limit_of_infinite_moves(double S, double K, double r, double tau, double dt,
+                                    double q, bool call, bool american) {
+    const double carry = call ? q : r;
+    const double unit = call ? S : K;
+    const double held = unit * std::exp(-(carry * tau));
+    if (!american) {
+        return held;
+    }
+    const double early = std::max(unit * std::exp(-(carry * dt)), held);
+    return std::max(tree_payoff(S, K, call), early);
+}
+
 }  // namespace
 
 double bsm_price(double S, double K, double r, double tau, double sigma, double q, bool call) {
@@ -394,34 +411,46 @@ double binomial_price(double S, double K, double r, double tau, double sigma, in
             "steps is too small for these inputs: the up-move probability is outside [0, 1]");
     }
     const double discount = std::exp(-(r * dt));
+    if (std::isinf(u)) {
+        return tree_limit_of_infinite_moves(S, K, r, tau, dt, q, call, american);
+    }
+    // The tree runs in units of a power of two near max(S, K), which is exact, so that nodes
+    // of a price near the largest double do not overflow.
+    const double larger = std::max(S, K);
+    const int exponent = std::isfinite(larger) ? std::ilogb(larger) : 0;
+    const double S_scaled = std::ldexp(S, -exponent), K_scaled = std::ldexp(K, -exponent);
 
     // asset[n + k] is the asset after k net up-moves, k from -n to n.
     const auto n = static_cast<std::size_t>(steps);
     std::vector<double> asset(2 * n + 1);
     for (std::size_t i = 0; i < n; ++i) {
-        asset[i] = S * std::pow(d, static_cast<double>(n - i));
+        asset[i] = S_scaled * std::pow(d, static_cast<double>(n - i));
     }
     for (std::size_t i = n; i <= 2 * n; ++i) {
-        asset[i] = S * std::pow(u, static_cast<double>(i - n));
+        asset[i] = S_scaled * std::pow(u, static_cast<double>(i - n));
+    }
+    if (std::isinf(asset[2 * n])) {
+        throw std::invalid_argument(
+            "sigma * sqrt(tau * steps) is too large for the tree: its highest node overflows");
     }
     // values[j] is the option after j up-moves of the current step (the node's asset is
     // asset[2j - step + n]).
     std::vector<double> values(n + 1);
     for (std::size_t j = 0; j <= n; ++j) {
-        values[j] = tree_payoff(asset[2 * j], K, call);
+        values[j] = tree_payoff(asset[2 * j], K_scaled, call);
     }
     for (std::size_t step = n; step-- > 0;) {
         for (std::size_t j = 0; j <= step; ++j) {
             const double held = ((1.0 - p) * values[j] + p * values[j + 1]) * discount;
             if (american) {
-                const double exercised = tree_payoff(asset[2 * j + n - step], K, call);
+                const double exercised = tree_payoff(asset[2 * j + n - step], K_scaled, call);
                 values[j] = held < exercised ? exercised : held;
             } else {
                 values[j] = held;
             }
         }
     }
-    return values[0];
+    return std::ldexp(values[0], exponent);
 }
 
 }  // namespace nr::pricing

@@ -523,9 +523,21 @@ def binomial_price(S, K, r, tau, sigma, steps, q=0.0, call=True, american=False)
         "steps is too small for these inputs: the up-move probability is outside [0, 1]",
     )
     discount = exp(-(r * dt))
+    if math.isinf(u):
+        carry, unit = (q, S) if call else (r, K)
+        held = unit * exp(-(carry * tau))
+        if not american:
+            return held
+        return max(payoff(S), max(unit * exp(-(carry * dt)), held))
+    exponent = math.frexp(max(S, K))[1] - 1 if math.isfinite(max(S, K)) else 0
+    S, K = math.ldexp(S, -exponent), math.ldexp(K, -exponent)
     n = steps
     asset = [S * pow_(d, float(n - i)) for i in range(n)]
     asset += [S * pow_(u, float(i - n)) for i in range(n, 2 * n + 1)]
+    require(
+        math.isinf(asset[-1]),
+        "sigma * sqrt(tau * steps) is too large for the tree: its highest node overflows",
+    )
     values = [payoff(asset[2 * j]) for j in range(n + 1)]
     for step in range(n - 1, -1, -1):
         for j in range(step + 1):
@@ -535,4 +547,4 @@ def binomial_price(S, K, r, tau, sigma, steps, q=0.0, call=True, american=False)
                 values[j] = exercised if held < exercised else held
             else:
                 values[j] = held
-    return values[0]
+    return math.ldexp(values[0], exponent)

@@ -2,6 +2,7 @@
 the limits, the implied volatility over random and hard cases, and the trees."""
 
 import math
+import re
 import sys
 
 import pytest
@@ -193,10 +194,15 @@ MARKET = {"S": 100.0, "K": 100.0, "r": 0.05, "tau": 1.0, "sigma": 0.2}
             {"r": 0.5, "steps": 1},
             "steps is too small for these inputs: the up-move probability is outside [0, 1]",
         ),
+        (
+            pricing.binomial_price,
+            {"sigma": 100.0, "tau": 1.0, "steps": 1000},
+            "sigma * sqrt(tau * steps) is too large for the tree: its highest node overflows",
+        ),
     ],
 )
 def test_rejected_input_names_the_parameter(function, changes, message):
-    with pytest.raises(ValueError, match=f"^{message.replace('[', r'\[')}$"):
+    with pytest.raises(ValueError, match=f"^{re.escape(message)}$"):
         function(**{**MARKET, **changes})
 
 
@@ -369,3 +375,31 @@ def test_zero_time_gives_the_payoff():
 def test_a_tree_whose_moves_collapse_gives_the_payoff_of_the_spot(r, tau, sigma, american):
     price = pricing.binomial_price(100.0, 90.0, r, tau, sigma, 10, american=american)
     assert price == 10.0 == pricing.bsm_price(100.0, 90.0, r, tau, sigma)
+
+
+# Where u overflows, the tree's limit as its moves grow: only the path of all up-moves (a call)
+# or of all down-moves (a put) keeps any weight. A one-step tree with u = exp(700) is there.
+@pytest.mark.parametrize("sigma", [1e300, math.inf])
+@pytest.mark.parametrize("call", [True, False])
+@pytest.mark.parametrize("american", [False, True])
+def test_a_tree_whose_moves_overflow_takes_their_limit(sigma, call, american):
+    S, K, r, tau, q = 100.0, 90.0, 0.05, 1.0, 0.02
+    price = pricing.binomial_price(S, K, r, tau, sigma, 10, q, call, american)
+    held = S * math.exp(-q * tau) if call else K * math.exp(-r * tau)
+    early = S * math.exp(-q * tau / 10) if call else K * math.exp(-r * tau / 10)
+    assert price == pytest.approx(max(held, early) if american else held, rel=1e-15)
+    one_step = pricing.binomial_price(S, K, r, tau, 700.0, 1, q, call, american)
+    assert pricing.binomial_price(S, K, r, tau, sigma, 1, q, call, american) == pytest.approx(
+        one_step, rel=1e-15
+    )
+
+
+def test_a_tree_of_prices_near_the_largest_double_runs_in_scaled_units():
+    # Scaling by a power of two is exact: the same bits as the tree of S = K = 1.
+    ratio = 2.0**1023
+    for call in (True, False):
+        small = pricing.binomial_price(1.0, 1.0, 0.05, 1.0, 0.2, 1000, call=call)
+        assert pricing.binomial_price(ratio, ratio, 0.05, 1.0, 0.2, 1000, call=call) == small * ratio
+    assert pricing.binomial_price(1e308, 1e308, 0.05, 1.0, 0.2, 1000) == pytest.approx(
+        1.0448584103765e307, rel=1e-12
+    )

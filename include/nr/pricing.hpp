@@ -87,8 +87,13 @@ double black76_implied_volatility(double price, double F, double K, double r, do
 // expiry are the payoffs (S_k - K)+ (a put (K - S_k)+); each step back takes
 // ((1.0 - p) * down + p * up) * discount, and with `american` the larger of that and the
 // payoff of exercising at that node. tau = 0 gives the payoff of S. Memory is linear in steps.
+// The tree runs in units of 2^ilogb(max(S, K)) (S and K divided by it, the result multiplied
+// by it: exact, and no node of a price near the largest double overflows). Where u overflows
+// to inf, the tree's limit as u grows: a call exp(-(q * tau)) * S, a put exp(-(r * tau)) * K,
+// and an American option the largest of that, the same with dt for tau, and the payoff of S.
 // Throws std::invalid_argument as bsm_price, "sigma must be positive", "steps must be at least
-// 1", and "steps is too small for these inputs: the up-move probability is outside [0, 1]".
+// 1", "steps is too small for these inputs: the up-move probability is outside [0, 1]", and
+// "sigma * sqrt(tau * steps) is too large for the tree: its highest node overflows".
 double binomial_price(double S, double K, double r, double tau, double sigma, int steps,
                       double q = 0.0, bool call = true, bool american = false);
 
