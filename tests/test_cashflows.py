@@ -139,9 +139,9 @@ def test_closed_forms_agree_with_numpy_financial(name):
         if math.isnan(theirs):
             assert math.isnan(ours)
         else:
-            assert ours == pytest.approx(
-                theirs, rel=1e-12, abs=(1e-12 + theirs_error) * balance
-            ), args
+            assert ours == pytest.approx(theirs, rel=1e-12, abs=(1e-12 + theirs_error) * balance), (
+                args
+            )
 
 
 def exact_annuity(name, rate, nper, pmt, pv, fv, when):
@@ -178,7 +178,9 @@ def test_closed_forms_are_exact_at_every_rate_above_minus_one(name):
             "pmt": (a["rate"], a["nper"], a["pv"], a["fv"], a["when"]),
             "nper": (a["rate"], a["pmt"], a["pv"], a["fv"], a["when"]),
         }[name]
-        exact = exact_annuity(name, **{k: a[k] for k in ("rate", "nper", "pmt", "pv", "fv", "when")})
+        exact = exact_annuity(
+            name, **{k: a[k] for k in ("rate", "nper", "pmt", "pv", "fv", "when")}
+        )
         assert getattr(cf, name)(*args) == pytest.approx(float(exact), rel=1e-12), args
 
 

@@ -399,7 +399,9 @@ def test_a_tree_of_prices_near_the_largest_double_runs_in_scaled_units():
     ratio = 2.0**1023
     for call in (True, False):
         small = pricing.binomial_price(1.0, 1.0, 0.05, 1.0, 0.2, 1000, call=call)
-        assert pricing.binomial_price(ratio, ratio, 0.05, 1.0, 0.2, 1000, call=call) == small * ratio
+        assert (
+            pricing.binomial_price(ratio, ratio, 0.05, 1.0, 0.2, 1000, call=call) == small * ratio
+        )
     assert pricing.binomial_price(1e308, 1e308, 0.05, 1.0, 0.2, 1000) == pytest.approx(
         1.0448584103765e307, rel=1e-12
     )

@@ -170,6 +170,27 @@ def test_masked_arrays_keep_their_mask_and_hidden_elements_are_never_rejected():
         v.equity.ddm_gordon_growth(2.0, r, 0.15)
 
 
+def test_masked_rows_give_masked_results_and_a_visible_rejected_row_is_named():
+    rows = np.ma.masked_array([[-1.0, 100.0, 0.7], [-100.0, 60.0, 60.0]],
+                              mask=[[0, 1, 0], [0, 0, 0]])  # fmt: skip
+    rates = v.cashflows.irr(rows)
+    assert rates.mask.tolist() == [True, False]
+    assert rates.compressed().tolist() == [pynumerra.cashflows.irr([-100.0, 60.0, 60.0])]
+    npv = v.cashflows.npv(np.ma.masked_array([0.1, 0.2], mask=[0, 1]), rows.data)
+    assert npv.mask.tolist() == [False, True] and npv[0] == pynumerra.cashflows.npv(
+        0.1, rows[0].data
+    )
+    # A hidden row is never rejected; a visible one is, by its position.
+    hidden_rejected = np.ma.masked_array([[1.0, 2.0], [-1.0, 2.0]], mask=[[0, 1], [0, 0]])
+    assert v.cashflows.irr(hidden_rejected).compressed().tolist() == [1.0]
+    for rows, index in [
+        (np.ma.masked_array([[1.0, 2.0]]), 0),
+        (np.ma.masked_array([[-1.0, 2.0], [1.0, 2.0]], mask=[[0, 1], [0, 0]]), 1),
+    ]:
+        with pytest.raises(ValueError, match=rf"^values must hold .* \(at index {index}\)$"):
+            v.cashflows.irr(rows)
+
+
 def test_dask_arrays_stay_lazy_and_compute_by_chunks():
     da = pytest.importorskip("dask.array")
     p0 = da.linspace(1.0, 100.0, 10_000, chunks=2_500)
@@ -181,6 +202,11 @@ def test_dask_arrays_stay_lazy_and_compute_by_chunks():
     growth = v.equity.ddm_gordon_growth(2.0, da.from_array(np.array([0.2, 0.3]), chunks=1), 0.15)
     gordon = pynumerra.equity.ddm_gordon_growth
     assert growth.compute().tolist() == [gordon(2.0, 0.2, 0.15), gordon(2.0, 0.3, 0.15)]
+    # A function of two results runs on each block through dask's own generalized ufuncs.
+    up, down = v.options.payoff_binomial_call(da.from_array(np.array([110.0, 80.0]), chunks=1),
+                                              90.0, 100.0)  # fmt: skip
+    assert isinstance(up, da.Array) and isinstance(down, da.Array)
+    assert (up.compute().tolist(), down.compute().tolist()) == ([10.0, 0.0], [0.0, 0.0])
 
 
 def test_ieee_flags_follow_np_errstate_as_numpy_own_ufuncs_do():

@@ -639,6 +639,83 @@ inline bool report_rejections(const py::object& codes, const py::kwargs& options
     return true;
 }
 
+// NumPy's masked arrays take no generalized ufunc (they pass it where=, which it refuses), so
+// a function of lists runs on their data: a row with a hidden element, or a hidden scalar
+// argument, gives a masked result and no rejection (a list function cannot leave an element
+// out, and a hidden element's rejection is not reported element-wise either).
+struct Unmasked {
+    py::tuple data;     // the arguments, each masked array replaced by its data
+    py::object hidden;  // where the result is masked, or None when no argument is masked
+};
+
+inline Unmasked unmask_rows(const py::tuple& arguments, const bool* is_list) {
+    Unmasked unmasked{py::tuple(arguments.size()), py::none()};
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const py::object argument = arguments[i];
+        if (!py::detail::is_masked_array(argument)) {
+            unmasked.data[i] = argument;
+            continue;
+        }
+        const py::module_ masked = py::module_::import("numpy.ma");
+        unmasked.data[i] = masked.attr("getdata")(argument);
+        py::object hidden = masked.attr("getmaskarray")(argument);
+        if (is_list[i]) {
+            hidden = hidden.attr("any")(py::arg("axis") = -1);
+        }
+        unmasked.hidden = unmasked.hidden.is_none()
+                              ? hidden
+                              : py::module_::import("numpy").attr("logical_or")(unmasked.hidden,
+                                                                              hidden);
+    }
+    return unmasked;
+}
+
+// The result of a function of lists over masked rows, masked where they hide an element.
+inline py::object mask_rows(const py::object& result, const py::object& hidden) {
+    const py::module_ numpy = py::module_::import("numpy");
+    const auto mask_one = [&](const py::object& values) -> py::object {
+        const py::object mask = numpy.attr("broadcast_to")(hidden, numpy.attr("shape")(values));
+        return py::module_::import("numpy.ma").attr("masked_array")(values,
+                                                                      py::arg("mask") = mask);
+    };
+    if (py::isinstance<py::tuple>(result)) {
+        py::list masked;
+        for (const py::handle values : result) {
+            masked.append(mask_one(py::reinterpret_borrow<py::object>(values)));
+        }
+        return py::tuple(masked);
+    }
+    return mask_one(result);
+}
+
+// A dask array takes no ufunc of several outputs (its __array_ufunc__ returns NotImplemented
+// for one it does not know): dask.array.apply_gufunc runs the bare ufunc on each block,
+// lazily. Nothing when no argument is a dask array.
+inline std::optional<py::object> call_on_dask_blocks(const py::object& ufunc,
+                                                     const py::tuple& arguments,
+                                                     const py::kwargs& options) {
+    PyObject* dask = PyDict_GetItemString(PyImport_GetModuleDict(), "dask.array");  // borrowed
+    if (dask == nullptr || ufunc.attr("nout").cast<int>() < 2) {
+        return std::nullopt;
+    }
+    const py::module_ dask_array = py::reinterpret_borrow<py::module_>(dask);
+    const py::object array_type = dask_array.attr("Array");
+    if (std::none_of(arguments.begin(), arguments.end(),
+                     [&](py::handle a) { return py::isinstance(a, array_type); })) {
+        return std::nullopt;
+    }
+    const int nin = ufunc.attr("nin").cast<int>(), nout = ufunc.attr("nout").cast<int>();
+    std::string signature;
+    for (int i = 0; i < nin; ++i) {
+        signature += i == 0 ? "()" : ",()";
+    }
+    signature += "->";
+    for (int i = 0; i < nout; ++i) {
+        signature += i == 0 ? "()" : ",()";
+    }
+    return dask_array.attr("apply_gufunc")(ufunc, signature, *arguments, **options);
+}
+
 // The keyword names among the registration extras, in order.
 template <class... Extra>
 std::vector<const char*> keyword_names(const Extra&... extra) {
@@ -677,6 +754,24 @@ public:
                 const py::tuple prepared =
                     py::make_tuple(Parameter<Param<Params>>::prepare(args)...);
                 const py::dict coded = coded_options(options, record->nin, record->bare.nout);
+                if constexpr ((is_list<Param<Params>> || ...)) {
+                    static constexpr bool is_list_parameter[] = {is_list<Param<Params>>...};
+                    const Unmasked unmasked = unmask_rows(prepared, is_list_parameter);
+                    if (!unmasked.hidden.is_none()) {
+                        const py::object outputs = ufunc(*unmasked.data, **coded);
+                        auto [result, codes] =
+                            split_codes(py::reinterpret_borrow<py::tuple>(outputs));
+                        py::kwargs shown;
+                        for (const auto item : options) {
+                            shown[item.first] = item.second;
+                        }
+                        shown["where"] =
+                            py::module_::import("numpy").attr("logical_not")(unmasked.hidden);
+                        report_rejections(codes, shown);
+                        return Annotation(mask_rows(
+                            Output<Result>::finish(std::move(result)), unmasked.hidden));
+                    }
+                }
                 const py::object outputs = py::reinterpret_steal<py::object>(
                     PyObject_Call(ufunc.ptr(), prepared.ptr(), coded.ptr()));
                 if (!outputs) {
@@ -687,6 +782,9 @@ public:
                         throw py::error_already_set();
                     }
                     PyErr_Clear();
+                    if (auto lazy = call_on_dask_blocks(record->get(), prepared, options)) {
+                        return Annotation(Output<Result>::finish(std::move(*lazy)));
+                    }
                     return Annotation(Output<Result>::finish(record->get()(*prepared, **options)));
                 }
                 auto [result, codes] = split_codes(py::reinterpret_borrow<py::tuple>(outputs));
