@@ -18,6 +18,8 @@ namespace nr::cashflows {
 namespace {
 
 using roots::eps;
+using roots::Expansion;
+using roots::kTaylorOrder;
 using roots::Point;
 using roots::sign_changes;
 using roots::sign_of;
@@ -38,20 +40,32 @@ class Horner {
 public:
     Horner(const std::vector<double>& values, bool above) : values_(values), above_(above) {}
 
-    // V and its derivative, with the split of the derivative for interval bounds.
-    Point at(double r) const {
+    // V's Taylor coefficients in y (x above, g below) by repeated synthetic division, and the
+    // same for the magnitudes of the values: V itself in long double, the rest in double.
+    Expansion expand(double r) const {
         const Step times = step(r);
-        wide value = 0, in = 0, out = 0, din = 0, dout = 0;
+        const auto times_double = [&times](double acc) {
+            return times.direct ? acc * static_cast<double>(times.y)
+                                : acc + acc * static_cast<double>(times.t);
+        };
+        Expansion e{};
         for_each_value([&](wide v) {
-            din = times(din) + in;
-            dout = times(dout) + out;
-            value = times(value) + v;
-            in = times(in) + (v > 0 ? v : 0);
-            out = times(out) + (v < 0 ? v : 0);
+            for (int k = kTaylorOrder; k > 1; --k) {
+                e.coefficient[k] = times_double(e.coefficient[k]) + e.coefficient[k - 1];
+            }
+            e.coefficient[1] = times_double(e.coefficient[1]) + static_cast<double>(e.value);
+            e.value = times(e.value) + v;
+            for (int k = kTaylorOrder + 1; k > 0; --k) {
+                e.magnitude[k] = times_double(e.magnitude[k]) + e.magnitude[k - 1];
+            }
+            e.magnitude[0] = times_double(e.magnitude[0]) + std::fabs(static_cast<double>(v));
         });
-        // An inflow's term rises with r on both sides (x^i falls, but is multiplied by -x^2).
-        const wide scale = times.chain();
-        return {value, in - out, din * scale, dout * scale};
+        return e;
+    }
+    // y(to) - y(from): 1 / (1 + to) - 1 / (1 + from) above, to - from below.
+    wide spread(double from, double to) const {
+        const wide a = from, b = to;
+        return above_ ? (a - b) / ((1 + a) * (1 + b)) : b - a;
     }
 
     // V and its derivative only, for Newton steps.
@@ -62,7 +76,7 @@ public:
             slope = times(slope) + value;
             value = times(value) + v;
         });
-        return {value, 0, slope * times.chain(), 0};
+        return {value, 0, slope * times.chain()};
     }
 
     // At the far end (x or g near 0) the flow with the lowest power rules.
@@ -171,42 +185,43 @@ public:
         }
     }
 
-    Point at(double r) const {
-        const wide per_day = (above_ ? -1 : 1) * std::log1p(wide{r}) / 365;
-        const std::int64_t mask = (std::int64_t{1} << shift_) - 1;
-        for (std::size_t j = 0; j < low_.size(); ++j) {
-            low_[j] = std::exp(static_cast<wide>(j) * per_day);
-        }
-        for (std::size_t m = 0; m < high_.size(); ++m) {
-            high_[m] = std::exp(static_cast<wide>(m << shift_) * per_day);
-        }
-        const wide per_day_per_rate = (above_ ? -1 : 1) / (365 * (1 + wide{r}));
-        Point p{0, 0, 0, 0};
-        for (std::size_t i = 0; i < values_.size(); ++i) {
-            const std::int64_t k = days_[i];
-            const wide power = low_.empty() ? std::exp(static_cast<wide>(k) * per_day)
-                                            : low_[static_cast<std::size_t>(k & mask)] *
-                                                  high_[static_cast<std::size_t>(k >> shift_)];
-            const wide term = values_[i] * power;
-            p.value = p.value + term;
-            p.magnitude = p.magnitude + std::fabs(term);
-            // d/dr of v z^k is k v z^k * (+-1 / (365 (1 + r))): it rises with r for v > 0
-            // above r = 0, and below when the power of (1 + r), k / 365, is at least 1.
-            const wide slope = static_cast<wide>(days_[i]) * term * per_day_per_rate;
-            if ((values_[i] > 0.0) == (above_ || days_[i] >= 365)) {
-                p.rising = p.rising + slope;
-            } else {
-                p.falling = p.falling + slope;
+    // V's Taylor coefficients in u = per_day (V = sum(v * exp(k * u)), so the coefficient of
+    // order j is sum(v * k^j * exp(k * u)) / j!), and the same for the magnitudes: V itself in
+    // long double, the rest in double.
+    Expansion expand(double r) const {
+        Expansion e{};
+        for_each_term(r, [&](std::size_t i, wide term) {
+            const double days = static_cast<double>(days_[i]);
+            double part = static_cast<double>(term), size = std::fabs(part);
+            e.value += term;
+            e.magnitude[0] += size;
+            for (int j = 1; j <= kTaylorOrder; ++j) {
+                part *= days / j;
+                size *= days / j;
+                e.coefficient[j] += part;
+                e.magnitude[j] += size;
             }
-        }
-        return p;
+            e.magnitude[kTaylorOrder + 1] += size * days / (kTaylorOrder + 1);
+        });
+        return e;
+    }
+    // u(to) - u(from), u = -+log1p(r) / 365.
+    wide spread(double from, double to) const {
+        const wide a = from, b = to;
+        return (above_ ? -1 : 1) * std::log1p((b - a) / (1 + a)) / 365;
     }
     Point slope_at(double r) const {
-        const Point p = at(r);
-        return {p.value, 0, p.rising + p.falling, 0};
+        const wide per_day_per_rate = (above_ ? -1 : 1) / (365 * (1 + wide{r}));
+        Point p{0, 0, 0};
+        for_each_term(r, [&](std::size_t i, wide term) {
+            p.value += term;
+            p.slope += static_cast<wide>(days_[i]) * term;
+        });
+        p.slope *= per_day_per_rate;
+        return p;
     }
 
-    // The same in double, for the first Newton steps: magnitude holds a bound on the
+    // The same in double, for the first Newton steps: error holds a bound on the
     // rounding error of the value, beyond which its sign is certain.
     Point quick_at(double r) const {
         const double per_day = (above_ ? -1.0 : 1.0) * std::log1p(r) / 365.0;
@@ -221,7 +236,7 @@ public:
         }
         error = eps * (error + 2.0 * static_cast<double>(values_.size()) * std::fabs(value) +
                        4.0 * (std::fabs(r) + 1.0) * std::fabs(slope));
-        return {value, error, slope, 0};
+        return {value, error, slope};
     }
 
     int far_sign() const {
@@ -243,6 +258,26 @@ public:
     }
 
 private:
+    // Each flow's term values[i] * exp(days[i] * per_day), in list order.
+    template <class Visit>
+    void for_each_term(double r, Visit&& visit) const {
+        const wide per_day = (above_ ? -1 : 1) * std::log1p(wide{r}) / 365;
+        const std::int64_t mask = (std::int64_t{1} << shift_) - 1;
+        for (std::size_t j = 0; j < low_.size(); ++j) {
+            low_[j] = std::exp(static_cast<wide>(j) * per_day);
+        }
+        for (std::size_t m = 0; m < high_.size(); ++m) {
+            high_[m] = std::exp(static_cast<wide>(m << shift_) * per_day);
+        }
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            const std::int64_t k = days_[i];
+            const wide power = low_.empty() ? std::exp(static_cast<wide>(k) * per_day)
+                                            : low_[static_cast<std::size_t>(k & mask)] *
+                                                  high_[static_cast<std::size_t>(k >> shift_)];
+            visit(i, values_[i] * power);
+        }
+    }
+
     const std::vector<double>& values_;
     std::vector<std::int64_t> days_;
     bool above_;

@@ -3,12 +3,14 @@
 // searches over doubles that it and its callers build on.
 //
 // An evaluator is the value function V of one side of r = 0, in distances from it (r = s above,
-// r = -s below). It offers, as const members:
-//   Point at(double r)          V(r), the sum of its terms' magnitudes (for the rounding
-//                               margin), and V'(r) split into the terms that rise and those
-//                               that fall with r (each monotone in r, for interval bounds);
-//   Point slope_at(double r)    V(r) and V'(r) only, in `rising`, for Newton steps;
-//   Point quick_at(double r)    optional: the same in double, with `magnitude` a bound on the
+// r = -s below), as a function of a variable t of its own that is monotone in r. It offers,
+// as const members:
+//   Expansion expand(double r)  V's Taylor coefficients in t at r, the sum of its terms'
+//                               magnitudes (for the rounding margin), and a bound on V's next
+//                               Taylor coefficient that rises with t (for interval bounds);
+//   wide spread(double from, double to)   t(to) - t(from), without cancellation;
+//   Point slope_at(double r)    V(r) and V'(r), for Newton steps;
+//   Point quick_at(double r)    optional: the same in double, with `error` a bound on the
 //                               rounding error of the value, used while V is far from zero;
 //   int far_sign()              the sign V keeps at the far end of the side (r to infinity
 //                               above, r to -1 below);
@@ -16,6 +18,9 @@
 //   std::size_t size()          the number of terms, which scales the rounding margin.
 // Values are taken in long double (`wide`: x87 extended precision on x86-64, 11 more bits than
 // double), so that the rounding of V moves its sign changes by less than one double.
+//
+// A long search can be stopped: every million terms or so it calls the interrupt check
+// installed for its thread, if any, which may throw to end it.
 #pragma once
 
 #include <algorithm>
@@ -78,14 +83,37 @@ int sign_of(Real x) {
 
 // ---- the value function's interface --------------------------------------------------------
 
-// V at one rate: its value, the sum of its terms' magnitudes (for the rounding margin), and
-// its derivative in r split into the terms that rise with r and those that fall with r.
+// V at one rate for Newton steps: its value, a bound on its rounding error (from quick_at),
+// and its derivative in r.
 struct Point {
     wide value;
-    wide magnitude;
-    wide rising;
-    wide falling;
+    wide error;
+    wide slope;
 };
+
+// The order of the Taylor expansions that bound V over an interval: with V's coefficients up
+// to this order at its midpoint and a bound on the next one, intervals of about 1 / n in t are
+// decided for n terms (a first-order bound needs n^-1.5), so that the number of evaluations
+// grows far slower than n.
+constexpr int kTaylorOrder = 4;
+
+// V at one rate as a Taylor polynomial in the evaluator's variable t: value is V in long
+// double; coefficient[k] is V^(k)(t) / k! for k >= 1, and magnitude[k] the same for the sum of
+// the terms' magnitudes, in double (bounds need no more: each is within rounding_error(n) of
+// magnitude[k] of its exact value). magnitude[0] scales the rounding margin of the value, and
+// magnitude[kTaylorOrder + 1], which rises with t, bounds V's coefficient of that order over
+// every smaller t.
+struct Expansion {
+    wide value;
+    double coefficient[kTaylorOrder + 1];
+    double magnitude[kTaylorOrder + 2];
+};
+
+// A bound on the rounding error of a sum of n terms in double evaluated by Horner's rule or
+// term by term, relative to the sum of their magnitudes.
+inline double rounding_error(std::size_t n) {
+    return (4.0 * static_cast<double>(n) + 16.0) * eps;
+}
 
 // Where the root nearest to r = 0 on one side lies: between `near` (with V(near) of sign
 // near_sign, or V(near) == 0 and near the root when near_sign is 0) and `far`, with no root
@@ -94,8 +122,22 @@ struct Bracket {
     double near;
     double far;
     int near_sign;
-    Point at_near;
+    std::optional<Point> at_near;  // when already known
 };
+
+// ---- stopping a long search ---------------------------------------------------------------
+
+using InterruptCheck = void (*)();
+inline thread_local InterruptCheck interrupt_check = nullptr;
+inline thread_local std::size_t terms_since_check = 0;
+
+// Called after each evaluation of `terms` terms.
+inline void checkpoint(std::size_t terms) {
+    if (interrupt_check != nullptr && (terms_since_check += terms) >= (std::size_t{1} << 20)) {
+        terms_since_check = 0;
+        interrupt_check();
+    }
+}
 
 // Sign changes of the flows in order of their exponents (zero flows skipped).
 inline int sign_changes(const std::vector<double>& ordered) {
@@ -110,8 +152,40 @@ inline int sign_changes(const std::vector<double>& ordered) {
     return changes;
 }
 
+// The reach of V - V(t0) over |t - t0| <= d, from the expansion e at t0 and a bound on the next
+// coefficient over that stretch (or with slope, of V' - V'(t0)), widened by the rounding of
+// the coefficients (error times their magnitudes) and of the sum itself.
+inline double taylor_reach(const Expansion& e, double d, double bound, double error, bool slope) {
+    double reach = 0.0, power = 1.0;  // power = d^(k - 1)
+    for (int k = 1; k <= kTaylorOrder; ++k) {
+        const double c = std::fabs(e.coefficient[k]) + error * e.magnitude[k];
+        if (slope && k > 1) {
+            reach += k * c * power;
+        }
+        power *= d;
+        if (!slope) {
+            reach += c * power;
+        }
+    }
+    reach += slope ? (kTaylorOrder + 1) * bound * power : bound * power * d;
+    return reach * (1.0 + 4.0 * error);
+}
+
+// Whether V keeps the sign of V(t0), with its rounding margin, over |t - t0| <= d.
+inline bool rules_out(const Expansion& e, double d, double bound, wide margin_factor,
+                      double error) {
+    return std::fabs(e.value) - margin_factor * e.magnitude[0] >
+           taylor_reach(e, d, bound, error, false);
+}
+
+// Whether V' keeps its sign over |t - t0| <= d: V is monotone there, with one root at most.
+inline bool is_monotone(const Expansion& e, double d, double bound, double error) {
+    return std::fabs(e.coefficient[1]) - error * e.magnitude[1] >
+           taylor_reach(e, d, bound, error, true);
+}
+
 // Searches distances s in [0, limit] from r = 0 on one side (r = side * s) for the nearest
-// sign change of V; at_zero is V at r = 0.
+// sign change of V; at_zero is V's expansion at r = 0.
 template <class Evaluator>
 std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double limit,
                                        const Point& at_zero, bool single_root) {
@@ -124,10 +198,12 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         const double end = side > 0.0 ? std::numeric_limits<double>::max() : -1.0;
         return Bracket{0.0, end, zero_sign, at_zero};
     }
-    // Where the far end is cut off.
+    // Where the far end is cut off: doubling the distance (halving 1 - s below) ten times, then
+    // squaring it, so that every double is reached in about twenty steps of n terms each.
     double far = side > 0.0 ? 1.0 : 0.5;
-    while (!v.no_root_beyond(far)) {
-        const double next = side > 0.0 ? far * 2.0 : 1.0 - (1.0 - far) / 2.0;
+    for (int steps = 0; !v.no_root_beyond(far); ++steps) {
+        const double grow = steps < 10 ? 2.0 : (side > 0.0 ? far : 1.0 / (1.0 - far));
+        const double next = side > 0.0 ? far * grow : 1.0 - (1.0 - far) / grow;
         if (next == far || std::isinf(next)) {
             break;
         }
@@ -140,42 +216,67 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
     // Nearest half first, until intervals are dropped or hold one monotone stretch.
     struct Interval {
         double a, b;  // distances, a < b
-        Point pa, pb;
+        Expansion ea, eb;
     };
     const wide margin_factor = (4 * static_cast<wide>(v.size()) + 8) * wide_eps;
-    std::vector<Interval> pending{{0.0, far, at_zero, v.at(side * far)}};
+    const double error = rounding_error(v.size());
+    std::vector<Interval> pending{{0.0, far, v.expand(0.0), v.expand(side * far)}};
+    checkpoint(v.size());
     for (int visited = 0; !pending.empty(); ++visited) {
         if (visited > 200000) {
             throw std::invalid_argument("the roots of these flows lie too close to separate");
         }
         const Interval iv = pending.back();
         pending.pop_back();
-        const int sa = sign_of(iv.pa.value), sb = sign_of(iv.pb.value);
+        const int sa = sign_of(iv.ea.value), sb = sign_of(iv.eb.value);
         if (sa == 0) {
-            return Bracket{side * iv.a, side * iv.a, 0, iv.pa};
+            return Bracket{side * iv.a, side * iv.a, 0, std::nullopt};
         }
-        // The range of V' over the interval, from the monotone parts at its two ends (in r,
-        // the far end is the upper one above r = 0 and the lower one below).
-        const Point& lower = side > 0.0 ? iv.pa : iv.pb;
-        const Point& upper = side > 0.0 ? iv.pb : iv.pa;
-        const wide slope_low = lower.rising + upper.falling;
-        const wide slope_high = upper.rising + lower.falling;
         const double m = split(iv.a, iv.b);
-        const bool monotone = slope_low > 0 || slope_high < 0;
-        if (monotone || !(m > iv.a && m < iv.b)) {  // at most one root, or neighbours
+        if (!(m > iv.a && m < iv.b)) {  // neighbours
             if (sb != sa) {
-                return Bracket{side * iv.a, side * iv.b, sa, iv.pa};
+                return Bracket{side * iv.a, side * iv.b, sa, std::nullopt};
             }
             continue;
         }
-        const Point pm = v.at(side * m);
-        const wide steepest = std::max(std::fabs(slope_low), std::fabs(slope_high));
-        const wide reach = steepest * std::max(m - iv.a, iv.b - m) * (1 + 1e-9L);
-        if (std::fabs(pm.value) - margin_factor * pm.magnitude > reach) {
+        // The near end's expansion may rule out the whole interval, or a stretch of it
+        // (halved from the middle a few times), which the search then steps past.
+        const double bound = std::max(iv.ea.magnitude[kTaylorOrder + 1],
+                                      iv.eb.magnitude[kTaylorOrder + 1]);
+        const auto from_near_end = [&](double to) {
+            return static_cast<double>(std::fabs(v.spread(side * iv.a, side * to)));
+        };
+        if (rules_out(iv.ea, from_near_end(iv.b), bound, margin_factor, error)) {
+            continue;
+        }
+        double past = m;
+        bool stepped = false;
+        for (int tries = 0; tries < 8 && !stepped; ++tries) {
+            past = iv.a + (past - iv.a) / 2.0;
+            stepped = past > iv.a && rules_out(iv.ea, from_near_end(past), bound, margin_factor,
+                                               error);
+        }
+        if (stepped) {
+            pending.push_back({past, iv.b, v.expand(side * past), iv.eb});
+            checkpoint(v.size());
+            continue;
+        }
+        const Expansion em = v.expand(side * m);
+        checkpoint(v.size());
+        // Over the interval, |t - t(m)| <= d.
+        const double d = static_cast<double>(std::max(std::fabs(v.spread(side * m, side * iv.a)),
+                                                      std::fabs(v.spread(side * m, side * iv.b))));
+        if (rules_out(em, d, bound, margin_factor, error)) {
             continue;  // zero is outside V's range on [a, b]
         }
-        pending.push_back({m, iv.b, pm, iv.pb});
-        pending.push_back({iv.a, m, iv.pa, pm});
+        if (is_monotone(em, d, bound, error)) {  // one root at most
+            if (sb != sa) {
+                return Bracket{side * iv.a, side * iv.b, sa, std::nullopt};
+            }
+            continue;
+        }
+        pending.push_back({m, iv.b, em, iv.eb});
+        pending.push_back({iv.a, m, iv.ea, em});
     }
     return std::nullopt;
 }
@@ -199,15 +300,15 @@ double refine(const Evaluator& v, const Bracket& bracket) {
     const int sign_lo = near_is_lo ? bracket.near_sign : -bracket.near_sign;
     // The far end may stand for a limit: it is never evaluated, nor returned.
     const wide unknown = std::numeric_limits<wide>::infinity();
-    wide size_lo = near_is_lo ? std::fabs(bracket.at_near.value) : unknown;
-    wide size_hi = near_is_lo ? unknown : std::fabs(bracket.at_near.value);
-    Point p = bracket.at_near;
+    Point p = bracket.at_near ? *bracket.at_near : v.slope_at(bracket.near);
+    wide size_lo = near_is_lo ? std::fabs(p.value) : unknown;
+    wide size_hi = near_is_lo ? unknown : std::fabs(p.value);
     double x = bracket.near;
     int slow_steps = 0;
     // In double while V is far enough from zero for its sign to be sure, where that is faster.
     bool precise = !has_quick_form<Evaluator>;
     for (int step = 0; step < 400; ++step) {
-        double next = static_cast<double>(x - p.value / (p.rising + p.falling));
+        double next = static_cast<double>(x - p.value / p.slope);
         // One double past the Newton point, so that the iterates close in from both sides.
         next = std::nextafter(next, next < x ? -std::numeric_limits<double>::infinity()
                                              : std::numeric_limits<double>::infinity());
@@ -220,12 +321,13 @@ double refine(const Evaluator& v, const Bracket& bracket) {
         if constexpr (has_quick_form<Evaluator>) {
             if (!precise) {
                 p = v.quick_at(x);
-                precise = std::fabs(p.value) <= p.magnitude;
+                precise = std::fabs(p.value) <= p.error;
             }
         }
         if (precise) {
             p = v.slope_at(x);
         }
+        checkpoint(v.size());
         const int s = sign_of(p.value);
         if (s == 0) {
             return x;
@@ -266,8 +368,8 @@ double refine(const Evaluator& v, const Bracket& bracket) {
 // the distance of the root found above. single_root: the flows change sign once.
 template <class Above, class Below>
 std::optional<double> nearest_root(const Above& above, const Below& below, bool single_root) {
-    const Point at_zero = above.at(0.0);
-    if (at_zero.value == 0.0) {
+    const Point at_zero = above.slope_at(0.0);
+    if (at_zero.value == 0) {
         return 0.0;
     }
     std::optional<double> best;
@@ -277,7 +379,7 @@ std::optional<double> nearest_root(const Above& above, const Below& below, bool 
     }
     const double limit = best ? *best : 1.0;
     if (!(single_root && best)) {
-        if (auto bracket = nearest_bracket(below, -1.0, limit, below.at(0.0), single_root)) {
+        if (auto bracket = nearest_bracket(below, -1.0, limit, below.slope_at(0.0), single_root)) {
             const double r = refine(below, *bracket);
             if (!best || -r < *best) {
                 best = r;

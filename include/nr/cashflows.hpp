@@ -22,13 +22,19 @@
 //      the others: beyond it V keeps that group's sign.
 //   2. Descartes' rule of signs: if the flows change sign once, there is exactly one positive
 //      root x, and it lies on this side if V changes sign between r = 0 and the far end.
-//   3. Otherwise the side is split, nearest half first. An interval is dropped when the mean
-//      value form V(m) + V'([a, b]) * [a - m, b - m] excludes zero with a margin for rounding
-//      (each term of V' is monotone in r, so its range comes from its two ends); it holds at
-//      most one root when V' keeps its sign over it. Intervals are split until one of the two
-//      holds; a touching (double) root is kept only where V is zero or changes sign.
+//   3. Otherwise the side is searched nearest part first, by Taylor polynomials of order 4 in
+//      x (g below; for dated flows in log(1 + r)) with a bound on the fifth coefficient from
+//      the flows' magnitudes: a stretch is dropped where they show V cannot reach zero (with a
+//      margin for rounding), and stepped past where the expansion at its near end shows that
+//      for part of it; it holds at most one root where they show V' keeps its sign. Other
+//      stretches are halved. A touching (double) root is kept only where V is zero or changes
+//      sign.
 //   4. In the nearest interval known to hold a sign change, a Newton step safeguarded by
 //      bisection brackets the root, and bisection over doubles ends at a pair of neighbours.
+// Each evaluation of V takes time linear in the number of flows n; the expansions decide
+// stretches about 1 / n wide near r = 0, where n flows of random signs wiggle, so that the
+// number of evaluations grows slowly with n (for 10^4 to 10^7 flows of random signs, 40 to
+// 100), and the search is stopped by a ValueError after 200,000 stretches.
 // rate has at most two roots (pv, pmt and fv change sign at most twice) and its value
 // function at most one turning point on each side: it is found by a golden-section search for
 // that turning point and bisection.
