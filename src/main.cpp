@@ -11,6 +11,7 @@
 
 #include <limits>
 
+#include "binding/scalar.hpp"
 #include "binding/vectorized.hpp"
 #include "nr/cashflows.hpp"
 #include "nr/equity.hpp"
@@ -21,13 +22,14 @@
 
 namespace py = pybind11;
 using numerra_python::ErrorState;
+using numerra_python::ScalarModule;
 using numerra_python::VectorizedModule;
 using py::arg;
 
 namespace {
 
 // A family is a name, a docstring and one `define` that registers its functions in order
-// with Module::def(name, function, docstring, keywords...): a py::module_ for the scalar
+// with Module::def(name, function, docstring, keywords...): a ScalarModule for the scalar
 // functions, a VectorizedModule for their array forms. Adding a family is a struct here and
 // an entry in the list of PYBIND11_MODULE.
 
@@ -267,7 +269,7 @@ void add_errstate(py::module_& vectorized) {
 // A family's functions, scalar and element-wise, come from its one `define`.
 template <class Family>
 void add_scalar_family(py::module_& module) {
-    py::module_ submodule = module.def_submodule(Family::name, Family::doc);
+    ScalarModule submodule(module.def_submodule(Family::name, Family::doc));
     Family::define(submodule);
 }
 

@@ -310,8 +310,8 @@ double tree_payoff(double asset, double K, bool call) {
 // path of all up-moves (a call) or of all down-moves (a put) keeps any weight, so the option
 // is worth exercising on it at the best step: a call S * exp(-q t) (S - K at t = 0), a put
 // K * exp(-r t) (K - S at t = 0), t one of dt and tau, or tau alone for a European option.
-double tree_limit_of_infinite_moves(double S, double K, double r, double tau, double dt,
-                                    double q, bool call, bool american) {
+double tree_limit_of_infinite_moves(double S, double K, double r, double tau, double dt, double q,
+                                    bool call, bool american) {
     const double carry = call ? q : r;
     const double unit = call ? S : K;
     const double held = unit * std::exp(-(carry * tau));

@@ -133,7 +133,11 @@ inline thread_local std::size_t terms_since_check = 0;
 
 // Called after each evaluation of `terms` terms.
 inline void checkpoint(std::size_t terms) {
-    if (interrupt_check != nullptr && (terms_since_check += terms) >= (std::size_t{1} << 20)) {
+    if (interrupt_check == nullptr) {
+        return;
+    }
+    terms_since_check += terms;
+    if (terms_since_check >= (std::size_t{1} << 20)) {
         terms_since_check = 0;
         interrupt_check();
     }
@@ -208,6 +212,7 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
             break;
         }
         far = next;
+        checkpoint(v.size());
     }
     far = std::min(far, limit);
     if (far <= 0.0) {
@@ -241,8 +246,8 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         }
         // The near end's expansion may rule out the whole interval, or a stretch of it
         // (halved from the middle a few times), which the search then steps past.
-        const double bound = std::max(iv.ea.magnitude[kTaylorOrder + 1],
-                                      iv.eb.magnitude[kTaylorOrder + 1]);
+        const double bound =
+            std::max(iv.ea.magnitude[kTaylorOrder + 1], iv.eb.magnitude[kTaylorOrder + 1]);
         const auto from_near_end = [&](double to) {
             return static_cast<double>(std::fabs(v.spread(side * iv.a, side * to)));
         };
@@ -253,8 +258,8 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         bool stepped = false;
         for (int tries = 0; tries < 8 && !stepped; ++tries) {
             past = iv.a + (past - iv.a) / 2.0;
-            stepped = past > iv.a && rules_out(iv.ea, from_near_end(past), bound, margin_factor,
-                                               error);
+            stepped =
+                past > iv.a && rules_out(iv.ea, from_near_end(past), bound, margin_factor, error);
         }
         if (stepped) {
             pending.push_back({past, iv.b, v.expand(side * past), iv.eb});

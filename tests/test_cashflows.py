@@ -566,3 +566,63 @@ def test_array_dates_take_date_objects_only(dates):
         vcf.xnpv(0.1, np.array([-100.0, 110.0]), dates)
     with pytest.raises(TypeError):
         cf.xnpv(0.1, [-100.0, 110.0], dates)
+
+
+# --- long flows -------------------------------------------------------------------------------
+
+
+LONG_SEARCH = """
+import os, signal, threading, time
+import numpy as np
+from pynumerra import cashflows as cf
+rng = np.random.default_rng(1)
+values = rng.uniform(-1, 1, 4_000_000)
+dates = np.sort(rng.integers(0, 40_000, values.size)).astype("datetime64[D]")
+ticks = []
+def tick():
+    while len(ticks) < 5:
+        ticks.append(time.perf_counter())
+        time.sleep(0.02)
+ticker = threading.Thread(target=tick)
+threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
+start = time.perf_counter()
+ticker.start()
+try:
+    cf.{call}
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted", time.perf_counter() - start < 1.5)
+ticker.join()
+print("other thread ran", len(ticks) == 5 and ticks[-1] - start < 1.0)
+"""
+
+
+@pytest.mark.parametrize("call", ["irr(values)", "xirr(values, dates)"])
+def test_a_long_search_releases_the_lock_and_stops_on_ctrl_c(call):
+    pytest.importorskip("numpy")
+    out = subprocess.run([sys.executable, "-c", LONG_SEARCH.replace("{call}", call)],
+                         capture_output=True, text=True, timeout=120)  # fmt: skip
+    assert out.stdout == "interrupted True\nother thread ran True\n", out.stderr
+
+
+@pytest.mark.parametrize("dated", [False, True])
+def test_long_flows_of_mixed_signs_give_a_root(dated):
+    np = pytest.importorskip("numpy")
+    rng = np.random.default_rng(7)
+    values = rng.uniform(-1, 1, 10_000 if dated else 50_000)
+    days = np.sort(rng.integers(0, 20_000, values.size))
+    if dated:
+        root = cf.xirr(values, days.astype("datetime64[D]"))
+
+        def value(r):
+            return mp.fsum(mp.mpf(v) * (1 + r) ** (-mp.mpf(int(d - days[0])) / 365)
+                           for v, d in zip(values.tolist(), days.tolist()))  # fmt: skip
+    else:
+        root = cf.irr(values)
+
+        def value(r):
+            x = 1 / (1 + r)
+            return mp.polyval(values.tolist(), x, asc=True)
+
+    with mp.workdps(40):
+        assert changes_sign_within_one_ulp(value, root)

@@ -48,12 +48,12 @@ namespace nr::cashflows {
 // When each payment of an annuity falls in its period.
 enum class When { end = 0, begin = 1 };
 
-// The annuity functions raise 1 + rate to nper through logarithms, so that a rate too small to
-// change 1.0 + rate still counts: for rate > -1, L = nper * log1p(rate), growth_less_one =
-// expm1(L) and growth = L >= 0 ? 1.0 + growth_less_one : exp(L); for rate <= -1, growth = pow(1.0 + rate, nper) and
-// growth_less_one = growth - 1.0. Each result is then within a few ulps of the larger of the
-// terms it adds (a result far smaller than its terms, where they nearly cancel, keeps the
-// error of the terms).
+// The annuity functions raise 1 + rate to nper through logarithms, so that a rate too small
+// to change 1.0 + rate still counts. For rate > -1: L = nper * log1p(rate),
+// growth_less_one = expm1(L), growth = L >= 0 ? 1.0 + growth_less_one : exp(L). For
+// rate <= -1: growth = pow(1.0 + rate, nper), growth_less_one = growth - 1.0. Each result is
+// within a few ulps of the larger of the terms it adds (where they nearly cancel, the result
+// keeps their error).
 
 // rate == 0: -(pv + pmt * nper)
 // otherwise: factor = ((1.0 + rate * w) * growth_less_one) / rate,

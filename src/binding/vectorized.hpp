@@ -662,10 +662,10 @@ inline Unmasked unmask_rows(const py::tuple& arguments, const bool* is_list) {
         if (is_list[i]) {
             hidden = hidden.attr("any")(py::arg("axis") = -1);
         }
-        unmasked.hidden = unmasked.hidden.is_none()
-                              ? hidden
-                              : py::module_::import("numpy").attr("logical_or")(unmasked.hidden,
-                                                                              hidden);
+        unmasked.hidden =
+            unmasked.hidden.is_none()
+                ? hidden
+                : py::module_::import("numpy").attr("logical_or")(unmasked.hidden, hidden);
     }
     return unmasked;
 }
@@ -675,8 +675,7 @@ inline py::object mask_rows(const py::object& result, const py::object& hidden) 
     const py::module_ numpy = py::module_::import("numpy");
     const auto mask_one = [&](const py::object& values) -> py::object {
         const py::object mask = numpy.attr("broadcast_to")(hidden, numpy.attr("shape")(values));
-        return py::module_::import("numpy.ma").attr("masked_array")(values,
-                                                                      py::arg("mask") = mask);
+        return py::module_::import("numpy.ma").attr("masked_array")(values, py::arg("mask") = mask);
     };
     if (py::isinstance<py::tuple>(result)) {
         py::list masked;
@@ -768,8 +767,8 @@ public:
                         shown["where"] =
                             py::module_::import("numpy").attr("logical_not")(unmasked.hidden);
                         report_rejections(codes, shown);
-                        return Annotation(mask_rows(
-                            Output<Result>::finish(std::move(result)), unmasked.hidden));
+                        return Annotation(
+                            mask_rows(Output<Result>::finish(std::move(result)), unmasked.hidden));
                     }
                 }
                 const py::object outputs = py::reinterpret_steal<py::object>(
