@@ -16,6 +16,7 @@ from support import (
     kind,
     parameters,
     result_annotation,
+    takes_a_list,
 )
 
 
@@ -43,6 +44,32 @@ def failing_generator():
     yield 2.0
     raise IteratorFault("half-way")
 
+
+class LyingLength(list):
+    """A list whose __len__ claims far more than it holds."""
+
+    def __len__(self):
+        return 10**9
+
+
+try:  # optional: arrays that look like lists
+    import numpy as np
+except ImportError:
+    np = None
+
+NUMPY_HOSTILE = (
+    []
+    if np is None
+    else [
+        np.array([-(2**63) + 1, 2**63 - 1], dtype="datetime64[D]"),  # day numbers at int64's ends
+        np.array([-(2**62) - 2**61, 2**62], dtype="datetime64[D]"),
+        np.array([2**60], dtype="datetime64[Y]"),
+        np.ma.masked_array([-1.0, 100.0, 0.7], mask=[0, 1, 0]),
+        np.array([[1.0, 2.0], [3.0, 4.0]]),
+        np.array([], dtype=float),
+        np.float64(1e-17),
+    ]
+)
 
 HOSTILE = [
     None,
@@ -85,6 +112,12 @@ HOSTILE = [
     memoryview(b"ab"),
     lambda: 1.0,
     RaisingFloat,
+    LyingLength([1.0, 2.0, 3.0]),
+    [-1.0, 1e20],  # a root far above 1
+    [-1e-300, 1e300],  # a root beyond every double
+    1e-17,  # rates too small to change 1 + rate
+    -1e-300,
+    *NUMPY_HOSTILE,
 ]
 FUNCTIONS = all_functions()
 
@@ -94,14 +127,22 @@ def some_dates(rng):
     return [start + datetime.timedelta(rng.randrange(5000)) for _ in range(rng.randrange(6))]
 
 
+def some_values(rng):
+    if rng.random() < 0.002:  # now and then a long list of mixed signs: a search still quick
+        return [rng.uniform(-1, 1) for _ in range(20_000)]
+    return [rng.uniform(-100, 100) for _ in range(rng.randrange(6))]
+
+
 GOOD_VALUES = {
-    "list": lambda rng: [rng.uniform(-100, 100) for _ in range(rng.randrange(6))],
+    "list": some_values,
     "dates": some_dates,
     "date": lambda rng: datetime.date(2000, 1, 1) + datetime.timedelta(rng.randrange(5000)),
     "timing": lambda rng: rng.choice([0, 1, "end", "begin", 2, "middle"]),
     "flag": lambda rng: rng.choice([True, False, 1, None]),
     "count": lambda rng: rng.randrange(-24, 25),
-    "real": lambda rng: rng.choice([rng.uniform(-2, 2), rng.uniform(-1e3, 1e3), 0.0, 1, math.nan]),
+    "real": lambda rng: rng.choice(
+        [rng.uniform(-2, 2), rng.uniform(-1e3, 1e3), 0.0, 1, math.nan, 10 ** -rng.uniform(16, 300)]
+    ),
 }
 
 
@@ -205,3 +246,65 @@ def test_interpreter_is_sound_after_the_fuzz():
     assert pynumerra.options.payoff_binomial_call(120, 80, 100) == (20.0, 0.0)
     with pytest.raises(ValueError, match="^g must be less than r$"):
         pynumerra.equity.ddm_gordon_growth(2.0, 0.1, 0.1)
+
+
+# --- the array forms ----------------------------------------------------------------------
+
+
+def array_arguments(function, rng, size):
+    """NumPy arrays of good values for each parameter of a scalar function, rows for lists."""
+    arrays = []
+    for _, annotation, _ in parameters(function):
+        which = kind(annotation)
+        if which == "list":
+            rows = [[rng.uniform(-100, 100) for _ in range(3)] for _ in range(size)]
+            arrays.append(np.array(rows))
+        elif which == "dates":
+            rows = [sorted(rng.randrange(-2, 5000) for _ in range(3)) for _ in range(size)]
+            arrays.append(np.array(rows).astype("M8[D]"))
+        elif which == "date":
+            arrays.append(np.array([rng.randrange(5000) for _ in range(size)]).astype("M8[D]"))
+        elif which == "flag":
+            arrays.append(np.array([rng.choice([False, True]) for _ in range(size)]))
+        elif which == "timing":
+            arrays.append(np.array([rng.choice([0, 1]) for _ in range(size)]))
+        elif which == "count":
+            arrays.append(np.array([rng.randrange(1, 30) for _ in range(size)]))
+        else:
+            arrays.append(np.array([rng.uniform(-2, 2) for _ in range(size)]))
+    return arrays
+
+
+def outcome(function, args, **options):
+    """What a call gives: its values as text (NaN where masked), or its exception."""
+    try:
+        with np.errstate(all="ignore"):
+            result = function(*args, **options)
+    except (TypeError, ValueError) as error:
+        return f"{type(error).__name__}: {error}"
+    results = result if isinstance(result, tuple) else (result,)
+    return repr([np.ma.filled(np.ma.asarray(r).astype(float), np.nan).tolist() for r in results])
+
+
+@pytest.mark.skipif(np is None, reason="needs numpy")
+@pytest.mark.parametrize("scalar", FUNCTIONS, ids=lambda f: f.__name__)
+def test_array_forms_give_numpy_s_outcome_for_xarray_masks_and_aliased_out(scalar):
+    """An xarray DataArray, a masked array with nothing hidden, and an out= that is one of the
+    inputs give the outcome of plain NumPy arrays: the same values or the same error."""
+    xr = pytest.importorskip("xarray")
+    function = getattr(getattr(pynumerra.vectorized, scalar.__module__.split(".")[-1]),
+                       scalar.__name__)  # fmt: skip
+    rng = random.Random(f"array fuzz {scalar.__name__}")
+    for _ in range(20):
+        arrays = array_arguments(scalar, rng, rng.randrange(1, 6))
+        plain = outcome(function, arrays)
+        # xarray refuses generalized ufuncs itself (NotImplementedError, with its advice).
+        if not takes_a_list(scalar):
+            wrapped = [xr.DataArray(a, dims=("row",)) for a in arrays]
+            assert outcome(function, wrapped) == plain
+        masked = [np.ma.masked_array(a) if a.dtype.kind == "f" else a for a in arrays]
+        assert outcome(function, masked) == plain
+        floats = [i for i, a in enumerate(arrays) if a.dtype == np.float64 and a.ndim == 1]
+        if floats and result_annotation(scalar) == "float":
+            copies = [a.copy() for a in arrays]
+            assert outcome(function, copies, out=copies[rng.choice(floats)]) == plain
