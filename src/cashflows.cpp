@@ -425,7 +425,19 @@ double ipmt(double rate, double per, double nper, double pv, double fv, When whe
         throw std::invalid_argument("per must be at least 1");
     }
     const double total = cashflows::pmt(rate, nper, pv, fv, when);
-    const double interest = cashflows::fv(rate, per - 1.0, total, pv, when) * rate;
+    // The balance after per - 1 payments, grown from pv or discounted back from the fv it
+    // must reach: each form loses digits only where its two terms nearly cancel (early in a
+    // savings plan, late in a loan), so the one whose terms cancel less is taken.
+    const Annuity paid = annuity_factors(rate, per - 1.0, when);
+    const Annuity left = annuity_factors(rate, nper - (per - 1.0), when);
+    const double grown = pv * paid.growth, paid_in = total * paid.factor;
+    const double to_pay = total * left.factor;
+    const double forward = (pv + paid_in) + pv * paid.growth_less_one;
+    const double backward = -(fv + to_pay) / left.growth;
+    const bool backward_cancels_less =
+        std::fabs(fv + to_pay) * (std::fabs(grown) + std::fabs(paid_in)) >
+        std::fabs(grown + paid_in) * (std::fabs(fv) + std::fabs(to_pay));
+    const double interest = -(backward_cancels_less ? backward : forward) * rate;
     if (when == When::begin) {
         return per == 1.0 ? 0.0 : interest / (1.0 + rate);
     }
@@ -433,8 +445,18 @@ double ipmt(double rate, double per, double nper, double pv, double fv, When whe
 }
 
 double ppmt(double rate, double per, double nper, double pv, double fv, When when) {
-    const double interest = ipmt(rate, per, nper, pv, fv, when);
-    return cashflows::pmt(rate, nper, pv, fv, when) - interest;
+    if (per < 1.0) {
+        throw std::invalid_argument("per must be at least 1");
+    }
+    if (when == When::begin && per == 1.0) {
+        return cashflows::pmt(rate, nper, pv, fv, when);  // no interest has accrued yet
+    }
+    // Each principal part is the one before times 1 + rate, from -(fv + pv) / factor with
+    // payments at the end: no difference of a payment and its interest, which cancel.
+    const Annuity whole = annuity_factors(rate, nper, When::end);
+    const Annuity before = annuity_factors(rate, per - 1.0, When::end);
+    const double part = (-(fv + pv) / whole.factor) * before.growth;
+    return when == When::begin ? part / (1.0 + rate) : part;
 }
 
 double rate(double nper, double pmt, double pv, double fv, When when) {

@@ -290,15 +290,31 @@ def ipmt(rate, per, nper, pv, fv=0.0, when=0):
     w = timing(when)
     require(per < 1.0, "per must be at least 1")
     total = pmt(rate, nper, pv, fv, when)
-    interest = globals()["fv"](rate, per - 1.0, total, pv, when) * rate
+    paid_growth, paid_less_one = growth_and_less_one(rate, per - 1.0)
+    left_growth, left_less_one = growth_and_less_one(rate, nper - (per - 1.0))
+    paid_factor = _annuity_factor(rate, per - 1.0, w, paid_less_one)
+    left_factor = _annuity_factor(rate, nper - (per - 1.0), w, left_less_one)
+    grown, paid_in, to_pay = pv * paid_growth, total * paid_factor, total * left_factor
+    forward = (pv + paid_in) + pv * paid_less_one
+    backward = div(-(fv + to_pay), left_growth)
+    backward_cancels_less = abs(fv + to_pay) * (abs(grown) + abs(paid_in)) > abs(
+        grown + paid_in
+    ) * (abs(fv) + abs(to_pay))
+    interest = -(backward if backward_cancels_less else forward) * rate
     if w == 1.0:
         return 0.0 if per == 1.0 else div(interest, 1.0 + rate)
     return interest
 
 
 def ppmt(rate, per, nper, pv, fv=0.0, when=0):
-    interest = ipmt(rate, per, nper, pv, fv, when)
-    return pmt(rate, nper, pv, fv, when) - interest
+    w = timing(when)
+    require(per < 1.0, "per must be at least 1")
+    if w == 1.0 and per == 1.0:
+        return pmt(rate, nper, pv, fv, when)
+    _, whole_less_one = growth_and_less_one(rate, nper)
+    before_growth, _ = growth_and_less_one(rate, per - 1.0)
+    part = div(-(fv + pv), _annuity_factor(rate, nper, 0.0, whole_less_one)) * before_growth
+    return div(part, 1.0 + rate) if w == 1.0 else part
 
 
 def npv(rate, values):

@@ -184,6 +184,48 @@ def test_closed_forms_are_exact_at_every_rate_above_minus_one(name):
         assert getattr(cf, name)(*args) == pytest.approx(float(exact), rel=1e-12), args
 
 
+def exact_interest(rate, per, nper, pv, fv, when):
+    """ipmt at 50 digits: the rate times the balance after per - 1 payments (a balance that
+    is a small difference of terms grown over nper periods: as many more digits as those)."""
+    with mp.workdps(60 + int(nper * math.log10(1 + abs(rate)))):
+        r, per, n, pv, fv = map(mp.mpf, (rate, per, nper, pv, fv))
+        growth = (1 + r) ** n
+        total = -(fv + pv * growth) / ((1 + r * when) * (growth - 1) / r)
+        k = per - 1
+        balance = pv * (1 + r) ** k + total * (1 + r * when) * ((1 + r) ** k - 1) / r
+        interest = -balance * r
+        return interest / (1 + r) if when else interest, total
+
+
+@pytest.mark.parametrize(
+    "args, interest",
+    [
+        ((0.1479, 297, 300, -270.51), 16.9656277018672),
+        ((0.1479, 297, 300, -270.51, -100), 8.447346936597),
+        ((0.1479, 297, 300, -270.51, 0, 1), 14.7797087741678),
+    ],
+)
+def test_late_interest_does_not_cancel(args, interest):
+    assert cf.ipmt(*args) == pytest.approx(interest, rel=1e-12)
+
+
+def test_interest_and_principal_are_exact_in_every_period():
+    rng = random.Random("interest")
+    for _ in range(400):
+        rate = rng.choice([rng.uniform(1e-4, 0.3), -rng.uniform(1e-4, 0.05), 1e-12])
+        nper = float(rng.randrange(2, 500))
+        per = float(rng.choice([1, 2, rng.randrange(1, int(nper) + 1), nper - 1, nper]))
+        pv = rng.choice([rng.uniform(100, 1e6), 0.0])  # a loan, or a savings plan
+        fv = -rng.uniform(100, 1e6) if pv == 0.0 else rng.choice([0.0, -rng.uniform(0, pv)])
+        when = rng.choice([0, 1])
+        if when == 1 and per == 1:
+            continue
+        interest, total = exact_interest(rate, per, nper, pv, fv, when)
+        args = (rate, per, nper, pv, fv, when)
+        assert cf.ipmt(*args) == pytest.approx(float(interest), rel=1e-12), args
+        assert cf.ppmt(*args) == pytest.approx(float(total - interest), rel=1e-12), args
+
+
 @pytest.mark.parametrize(
     "call, exact",
     [

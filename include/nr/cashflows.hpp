@@ -71,15 +71,26 @@ double pmt(double rate, double nper, double pv, double fv = 0.0, When when = Whe
 // (log((z - fv) / (pv + z)) / log(1 + rate) without rounding either ratio to 1)
 double nper(double rate, double pmt, double pv, double fv = 0.0, When when = When::end);
 
-// The interest part of payment number per: total = pmt(rate, nper, pv, fv, when),
-// interest = fv(rate, per - 1.0, total, pv, when) * rate; with When::begin the interest is
-// then divided by (1.0 + rate), and it is +0.0 for per == 1 (nothing has accrued yet).
+// The interest part of payment number per: total = pmt(rate, nper, pv, fv, when), and the
+// balance after per - 1 payments in whichever of two forms cancels less (growth and factor as
+// above, "paid" over per - 1 periods and "left" over nper - (per - 1)):
+//   forward  = (pv + total * factor_paid) + pv * growth_less_one_paid  (-fv(rate, per - 1.0,
+//              total, pv, when)),
+//   backward = -(fv + total * factor_left) / growth_left  (pv(rate, nper - (per - 1.0), total,
+//              fv, when)),
+// backward where |fv + total * factor_left| * (|pv * growth_paid| + |total * factor_paid|) >
+// |pv * growth_paid + total * factor_paid| * (|fv| + |total * factor_left|); then
+// interest = -balance * rate; with When::begin the interest is then divided by (1.0 + rate),
+// and it is +0.0 for per == 1 (nothing has accrued yet).
 // Throws std::invalid_argument "per must be at least 1" when per < 1.
 double ipmt(double rate, double per, double nper, double pv, double fv = 0.0,
             When when = When::end);
 
-// The principal part of payment number per: pmt(rate, nper, pv, fv, when) minus
-// ipmt(rate, per, nper, pv, fv, when). Throws as ipmt.
+// The principal part of payment number per, pmt(...) - ipmt(...) without subtracting them:
+// principal parts grow by 1 + rate from one payment to the next, so with growth and factor as
+// above for payments at the end, (-(fv + pv) / factor_nper) * growth_(per - 1), divided by
+// (1.0 + rate) with When::begin, where the first payment (per == 1) is all principal:
+// pmt(rate, nper, pv, fv, when). Throws as ipmt.
 double ppmt(double rate, double per, double nper, double pv, double fv = 0.0,
             When when = When::end);
 
