@@ -586,6 +586,9 @@ double xirr(const std::vector<double>& values, const std::vector<std::int64_t>& 
             group_dates.push_back(dates[order[i]]);
         }
     }
+    if (by_date.size() == 1 && by_date.front() == 0.0) {
+        throw std::invalid_argument("every rate gives a zero value: the flows are all on one date");
+    }
     const int changes = sign_changes(by_date);
     if (changes == 0) {
         no_root();

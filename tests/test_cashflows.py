@@ -8,6 +8,7 @@ import random
 import subprocess
 import sys
 import textwrap
+import warnings
 
 import pytest
 
@@ -428,7 +429,9 @@ def test_ten_thousand_values(alternating):
         (lambda: cf.xnpv(0.1, [1.0, 2.0], [D(2020, 1, 1)]), "dates must hold one date per value"),
         (lambda: cf.xnpv(0.1, [1.0, 2.0], [D(2020, 1, 2), D(2020, 1, 1)]),
          "dates must not precede the first date"),
-        (lambda: cf.xirr([-1.0, 1.0], [D(2020, 1, 1)] * 2), "no rate r > -1 makes the value of "
+        (lambda: cf.xirr([-1.0, 1.0], [D(2020, 1, 1)] * 2), "every rate gives a zero value: the "
+         "flows are all on one date"),
+        (lambda: cf.xirr([-1.0, 2.0], [D(2020, 1, 1)] * 2), "no rate r > -1 makes the value of "
          "these cash flows zero"),
         (lambda: cf.rate(0, -100, 1000), "nper must be positive"),
         (lambda: cf.rate(10, math.nan, 1000), "nper, pmt, pv and fv must be finite"),
@@ -511,6 +514,56 @@ def test_not_a_time_is_refused():
     np = pytest.importorskip("numpy")
     with pytest.raises(ValueError, match="NaT"):
         cf.xnpv(0.1, [1.0, 2.0], np.array(["2020-01-01", "NaT"], dtype="datetime64[D]"))
+
+
+CONTAINERS = {
+    "object array": lambda np, pd, dates: np.array(dates, dtype=object),
+    "Series of dates": lambda np, pd, dates: pd.Series(dates),
+    "Series of Timestamps": lambda np, pd, dates: pd.Series(pd.to_datetime(dates)),
+    "list of datetime64": lambda np, pd, dates: [np.datetime64(d, "D") for d in dates],
+}
+
+
+@pytest.mark.parametrize("container", CONTAINERS)
+def test_dates_in_common_containers_are_a_list_of_dates(container):
+    np, pd = pytest.importorskip("numpy"), pytest.importorskip("pandas")
+    dates = CONTAINERS[container](np, pd, SPREADSHEET_DATES)
+    plain = cf.xirr(SPREADSHEET_VALUES, SPREADSHEET_DATES)
+    assert cf.xirr(SPREADSHEET_VALUES, dates) == plain
+    assert cf.xnpv(0.1, SPREADSHEET_VALUES, dates) == cf.xnpv(0.1, SPREADSHEET_VALUES,
+                                                              SPREADSHEET_DATES)  # fmt: skip
+
+
+@pytest.mark.parametrize(
+    "not_a_time",
+    ["pandas NaT", "NumPy NaT", "NaT in an object array", "NaT in a Series"],
+)
+def test_not_a_time_anywhere_is_refused(not_a_time):
+    np, pd = pytest.importorskip("numpy"), pytest.importorskip("pandas")
+    later = [pd.Timestamp(d) for d in SPREADSHEET_DATES[1:]]
+    dates = {
+        "pandas NaT": lambda: [pd.NaT, *later],
+        "NumPy NaT": lambda: [np.datetime64("NaT", "D"), *[np.datetime64(d) for d in later]],
+        "NaT in an object array": lambda: np.array([pd.NaT, *later], dtype=object),
+        "NaT in a Series": lambda: pd.Series([pd.NaT, *later]),
+    }[not_a_time]()
+    for call in (lambda: cf.xirr(SPREADSHEET_VALUES, dates),
+                 lambda: cf.xnpv(0.1, SPREADSHEET_VALUES, dates)):  # fmt: skip
+        with pytest.raises(ValueError, match="^dates must not hold NaT$"):
+            call()
+
+
+def test_time_zone_aware_dates_count_by_their_own_calendar_date_in_every_container():
+    np, pd = pytest.importorskip("numpy"), pytest.importorskip("pandas")
+    from pynumerra.vectorized import cashflows as v
+
+    moments = pd.DatetimeIndex(["2008-01-01 23:00", "2009-01-01 01:00"], tz="US/Eastern")
+    local = cf.xirr([-100.0, 110.0], [datetime.date(2008, 1, 1), datetime.date(2009, 1, 1)])
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # and without NumPy's time-zone warning
+        for dates in (list(moments), moments, pd.Series(moments)):
+            assert cf.xirr([-100.0, 110.0], dates) == local
+        assert v.xirr(np.array([-100.0, 110.0]), moments) == local
 
 
 def test_array_forms_take_when_as_names_or_arrays():

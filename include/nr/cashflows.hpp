@@ -138,7 +138,8 @@ double xnpv(double rate, const std::vector<double>& values, const std::vector<st
 // last the latest date (the second is the first times (1 + r)^((last - dates[0]) / 365)).
 // When the flows outnumber twice the entries of two tables (B and max k / B entries, B a power
 // of two near sqrt(max k)), exp(k * L) is taken as exp(j * L) * exp(m * B * L), k = j + m * B:
-// one exp per table entry rather than one per flow. Throws as irr and xnpv.
+// one exp per table entry rather than one per flow. Throws as irr and xnpv, and "every rate
+// gives a zero value: the flows are all on one date" when they are and sum to zero.
 double xirr(const std::vector<double>& values, const std::vector<std::int64_t>& dates);
 
 }  // namespace nr::cashflows

@@ -216,6 +216,24 @@ inline py::object datetime64_days(py::handle values) {
     return days.attr("view")("int64");
 }
 
+// pandas' NaT is a datetime whose fields mean nothing: it is no date.
+inline bool is_pandas_nat(py::handle item) {
+    return std::string(Py_TYPE(item.ptr())->tp_name) == "NaTType";
+}
+
+// A pandas object of time-zone-aware moments as the naive moments of their own clocks, so that
+// each counts by its own calendar date, as a Timestamp in a list does (NumPy would take their
+// UTC dates, with a warning). Anything else as it is.
+inline py::object local_moments(py::handle src) {
+    const auto value = py::reinterpret_borrow<py::object>(src);
+    if (!py::hasattr(value, "dtype") || !py::hasattr(value.attr("dtype"), "tz") ||
+        value.attr("dtype").attr("tz").is_none()) {
+        return value;
+    }
+    const py::object moments = py::hasattr(value, "dt") ? value.attr("dt") : value;
+    return moments.attr("tz_localize")(py::none());
+}
+
 // Day numbers of a NumPy array of objects, each a date object or a NumPy datetime64 (NaT
 // kept, for the rule that rejects it): anything else (a str, an int, a pandas Period) is
 // refused, not parsed.
@@ -223,7 +241,9 @@ inline py::object object_days(const py::object& dates) {
     const py::list items = dates.attr("ravel")().attr("tolist")();
     py::list days;
     for (py::handle item : items) {
-        if (PyDate_Check(item.ptr())) {
+        if (is_pandas_nat(item)) {
+            days.append(kNaT);
+        } else if (PyDate_Check(item.ptr())) {
             days.append(day_of(item));
         } else if (is_datetime64(item)) {
             days.append(datetime64_days(item).attr("item")());
@@ -400,24 +420,41 @@ struct Parameter<std::vector<std::int64_t>> {
         "collections.abc.Iterable[datetime.date] | numpy.typing.NDArray[numpy.datetime64]",
         "list[int]");
 
+    // A datetime64 array in one copy; any other iterable (a list, an object array, a pandas
+    // Series of dates) date by date, each a date object or a NumPy datetime64. NaT, NumPy's
+    // or pandas', is refused.
     static bool load(py::handle src, std::vector<std::int64_t>& value) {
         require_datetime();
         if (py::detail::is_masked_array(src)) {
             throw py::type_error(py::detail::kMaskedMessage);
         }
-        if (py::hasattr(src, "dtype") && py::hasattr(src, "__len__")) {
-            return load_datetime64(src, value);
+        const py::object dates = local_moments(src);
+        if (py::hasattr(dates, "dtype") && py::hasattr(dates, "__len__") &&
+            dates.attr("dtype").attr("kind").cast<std::string>() != "O") {
+            return load_datetime64(dates, value);
         }
-        if (PyUnicode_Check(src.ptr()) || PyBytes_Check(src.ptr()) ||
-            !py::hasattr(src, "__iter__")) {
+        if (PyUnicode_Check(dates.ptr()) || PyBytes_Check(dates.ptr()) ||
+            !py::hasattr(dates, "__iter__")) {
             return false;
         }
         value.clear();
-        for (py::handle item : py::reinterpret_borrow<py::iterable>(src)) {
-            if (!PyDate_Check(item.ptr())) {
+        for (py::handle item : py::reinterpret_borrow<py::iterable>(dates)) {
+            std::int64_t day;
+            if (is_pandas_nat(item)) {
+                day = kNaT;
+            } else if (PyDate_Check(item.ptr())) {
+                day = day_of(item);
+            } else if (is_datetime64(item) && !py::hasattr(item, "__len__")) {
+                day = py::module_::import("numpy").attr("isnat")(item).cast<bool>()
+                          ? kNaT
+                          : datetime64_days(item).attr("item")().cast<std::int64_t>();
+            } else {
                 return false;
             }
-            value.push_back(day_of(item));
+            if (day == kNaT) {
+                throw py::value_error(kDatesNaTMessage);
+            }
+            value.push_back(day);
         }
         return true;
     }
@@ -440,7 +477,7 @@ struct Parameter<std::vector<std::int64_t>> {
     }
     static py::object prepare(py::object value) {
         const py::module_ numpy = py::module_::import("numpy");
-        const py::object dates = as_array(value);
+        const py::object dates = as_array(local_moments(value));
         const char kind = dates.attr("dtype").attr("kind").cast<std::string>()[0];
         if (kind == 'O' && py::isinstance(dates, numpy.attr("ndarray"))) {
             require_datetime();
@@ -481,6 +518,9 @@ struct Parameter<nr::Date> {
 
     static bool load(py::handle src, nr::Date& value) {
         require_datetime();
+        if (is_pandas_nat(src)) {
+            throw py::value_error(kDateNaTMessage);
+        }
         if (PyDate_Check(src.ptr())) {
             value = {day_of(src)};
             return true;
