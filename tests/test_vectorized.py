@@ -156,6 +156,17 @@ def test_each_row_is_the_scalar_result_of_that_row(function):
         except ValueError:
             expected = math.nan
         assert bits(result[day]) == bits(expected), (day, row)
+    # A DataFrame is one list per row, as DataFrame.apply(axis=1): a Series on its index.
+    pd = pytest.importorskip("pandas")
+    index = pd.Index([f"day {d}" for d in range(days)])
+    frames = [pd.DataFrame(a, index=index) if np.ndim(a) == 2 else a for a in arguments]
+    with np.errstate(all="ignore"), pynumerra.vectorized.errstate(rejected="nan"):
+        labelled = vectorized_twin(function)(*frames)
+        first = vectorized_twin(function)(*[pd.Series(a[0]) if np.ndim(a) == 2 else a[0]
+                                            for a in arguments])  # fmt: skip
+    assert isinstance(labelled, pd.Series) and labelled.index.equals(index)
+    assert np.array_equal(bits(labelled.to_numpy()), bits(result))
+    assert np.ndim(first) == 0 and bits(first) == bits(result[0])
 
 
 def test_dates_take_datetime64_of_any_unit_and_date_objects():

@@ -715,6 +715,59 @@ inline std::optional<py::object> call_on_dask_blocks(const py::object& ufunc,
     return dask_array.attr("apply_gufunc")(ufunc, signature, *arguments, **options);
 }
 
+// pandas objects given for the lists of a function of lists: a DataFrame is one list per row,
+// and gives its results as a Series on its index (a DataFrame for several results), as
+// DataFrame.apply(axis=1) does; a Series is one list, and gives a scalar.
+struct PandasRows {
+    py::tuple arguments;  // each DataFrame or Series as its NumPy values
+    py::object index;     // a DataFrame's index, or None
+
+    py::object label(py::object result) const {
+        if (index.is_none()) {
+            return result;
+        }
+        const py::module_ pandas = py::module_::import("pandas");
+        const auto on_index = [&](const py::object& values) -> py::object {
+            const py::object shape = py::module_::import("numpy").attr("shape")(values);
+            if (py::len(shape) != 1 || shape[py::int_(0)].cast<py::ssize_t>() != py::len(index)) {
+                return values;  // broadcast against other arguments into another shape
+            }
+            return pandas.attr("Series")(values, py::arg("index") = index);
+        };
+        if (py::isinstance<py::tuple>(result)) {
+            py::list columns;
+            for (const py::handle values : result) {
+                columns.append(on_index(py::reinterpret_borrow<py::object>(values)));
+            }
+            return pandas.attr("concat")(columns, py::arg("axis") = 1);
+        }
+        return on_index(result);
+    }
+};
+
+inline bool is_pandas(py::handle value, const char* type_name) {
+    const py::handle type = py::type::handle_of(value);
+    return py::str(type.attr("__name__")).cast<std::string>() == type_name &&
+           py::str(type.attr("__module__")).cast<std::string>().rfind("pandas", 0) == 0;
+}
+
+inline PandasRows pandas_rows(const py::tuple& prepared, const bool* is_list_parameter) {
+    PandasRows rows{py::tuple(prepared.size()), py::none()};
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+        const py::object argument = prepared[i];
+        const bool frame = is_list_parameter[i] && is_pandas(argument, "DataFrame");
+        if (frame || (is_list_parameter[i] && is_pandas(argument, "Series"))) {
+            rows.arguments[i] = argument.attr("to_numpy")();
+            if (frame && rows.index.is_none()) {
+                rows.index = argument.attr("index");
+            }
+        } else {
+            rows.arguments[i] = argument;
+        }
+    }
+    return rows;
+}
+
 // The keyword names among the registration extras, in order.
 template <class... Extra>
 std::vector<const char*> keyword_names(const Extra&... extra) {
@@ -749,48 +802,16 @@ public:
         functions_.def(
             name,
             [record](const AnyArgument<Params>&... args, const py::kwargs& options) -> Annotation {
-                const py::object ufunc = record->get_coded();  // imports NumPy, or says how
                 const py::tuple prepared =
                     py::make_tuple(Parameter<Param<Params>>::prepare(args)...);
-                const py::dict coded = coded_options(options, record->nin, record->bare.nout);
                 if constexpr ((is_list<Param<Params>> || ...)) {
                     static constexpr bool is_list_parameter[] = {is_list<Param<Params>>...};
-                    const Unmasked unmasked = unmask_rows(prepared, is_list_parameter);
-                    if (!unmasked.hidden.is_none()) {
-                        const py::object outputs = ufunc(*unmasked.data, **coded);
-                        auto [result, codes] =
-                            split_codes(py::reinterpret_borrow<py::tuple>(outputs));
-                        py::kwargs shown;
-                        for (const auto item : options) {
-                            shown[item.first] = item.second;
-                        }
-                        shown["where"] =
-                            py::module_::import("numpy").attr("logical_not")(unmasked.hidden);
-                        report_rejections(codes, shown);
-                        return Annotation(
-                            mask_rows(Output<Result>::finish(std::move(result)), unmasked.hidden));
-                    }
+                    const PandasRows rows = pandas_rows(prepared, is_list_parameter);
+                    return Annotation(rows.label(
+                        call<Result>(record, rows.arguments, options, is_list_parameter)));
+                } else {
+                    return Annotation(call<Result>(record, prepared, options, nullptr));
                 }
-                const py::object outputs = py::reinterpret_steal<py::object>(
-                    PyObject_Call(ufunc.ptr(), prepared.ptr(), coded.ptr()));
-                if (!outputs) {
-                    // An array type whose protocol takes no ufunc with this many outputs (a
-                    // dask array): the bare ufunc's rule holds for it, as when it is computed.
-                    // A TypeError of NumPy's own comes again from the bare ufunc.
-                    if (!PyErr_ExceptionMatches(PyExc_TypeError)) {
-                        throw py::error_already_set();
-                    }
-                    PyErr_Clear();
-                    if (auto lazy = call_on_dask_blocks(record->get(), prepared, options)) {
-                        return Annotation(Output<Result>::finish(std::move(*lazy)));
-                    }
-                    return Annotation(Output<Result>::finish(record->get()(*prepared, **options)));
-                }
-                auto [result, codes] = split_codes(py::reinterpret_borrow<py::tuple>(outputs));
-                if (!report_rejections(codes, options)) {
-                    result = record->get()(*prepared, **options);
-                }
-                return Annotation(Output<Result>::finish(std::move(result)));
             },
             doc, extra...);
     }
@@ -828,6 +849,49 @@ public:
     }
 
 private:
+    // The coded ufunc over prepared arguments, its rejections reported as the errstate asks;
+    // is_list_parameter marks the lists of a function of lists (nullptr for the others).
+    template <class Result>
+    static py::object call(UfuncRecord* record, const py::tuple& prepared,
+                           const py::kwargs& options, const bool* is_list_parameter) {
+        const py::object ufunc = record->get_coded();  // imports NumPy, or says how
+        const py::dict coded = coded_options(options, record->nin, record->bare.nout);
+        if (is_list_parameter != nullptr) {
+            const Unmasked unmasked = unmask_rows(prepared, is_list_parameter);
+            if (!unmasked.hidden.is_none()) {
+                const py::object outputs = ufunc(*unmasked.data, **coded);
+                auto [result, codes] = split_codes(py::reinterpret_borrow<py::tuple>(outputs));
+                py::kwargs shown;
+                for (const auto item : options) {
+                    shown[item.first] = item.second;
+                }
+                shown["where"] = py::module_::import("numpy").attr("logical_not")(unmasked.hidden);
+                report_rejections(codes, shown);
+                return mask_rows(Output<Result>::finish(std::move(result)), unmasked.hidden);
+            }
+        }
+        const py::object outputs = py::reinterpret_steal<py::object>(
+            PyObject_Call(ufunc.ptr(), prepared.ptr(), coded.ptr()));
+        if (!outputs) {
+            // An array type whose protocol takes no ufunc with this many outputs (a dask
+            // array): the bare ufunc's rule holds for it, as when it is computed. A TypeError
+            // of NumPy's own comes again from the bare ufunc.
+            if (!PyErr_ExceptionMatches(PyExc_TypeError)) {
+                throw py::error_already_set();
+            }
+            PyErr_Clear();
+            if (auto lazy = call_on_dask_blocks(record->get(), prepared, options)) {
+                return Output<Result>::finish(std::move(*lazy));
+            }
+            return Output<Result>::finish(record->get()(*prepared, **options));
+        }
+        auto [result, codes] = split_codes(py::reinterpret_borrow<py::tuple>(outputs));
+        if (!report_rejections(codes, options)) {
+            result = record->get()(*prepared, **options);
+        }
+        return Output<Result>::finish(std::move(result));
+    }
+
     py::module_ functions_;
     py::module_ ufuncs_;
     std::vector<std::pair<const char*, UfuncRecord*>> records_;
