@@ -36,9 +36,15 @@ double timing(When when) {
 // value times (1 + r)^(n - 1)). Near r = 0 (above up to r = 1, and everywhere below) acc * x or
 // acc * g is taken as acc + acc * t, with t = -r / (1 + r) above and t = r below, so that
 // 1 + r itself is never rounded; above r = 1 as acc * x, where t would round towards -1.
+//
+// Within |t| <= 1/2 of r = 0, V is taken as S + t * Q(y): S the exact sum of the values (V at
+// r = 0), Q the quotient of V by y - 1, by Horner's rule over the running sums of the values,
+// so that V's rounding error is relative to t rather than to the values (a root of 1e-15 is
+// found to the last bit, not to 1e-31).
 class Horner {
 public:
-    Horner(const std::vector<double>& values, bool above) : values_(values), above_(above) {}
+    Horner(const std::vector<double>& values, bool above, wide sum)
+        : values_(values), above_(above), sum_(sum) {}
 
     // V's Taylor coefficients in y (x above, g below) by repeated synthetic division, and the
     // same for the magnitudes of the values: V itself in long double, the rest in double.
@@ -49,6 +55,7 @@ public:
                                 : acc + acc * static_cast<double>(times.t);
         };
         Expansion e{};
+        wide running = 0, quotient = 0, quotient_size = 0;
         for_each_value([&](wide v) {
             for (int k = kTaylorOrder; k > 1; --k) {
                 e.coefficient[k] = times_double(e.coefficient[k]) + e.coefficient[k - 1];
@@ -59,7 +66,19 @@ public:
                 e.magnitude[k] = times_double(e.magnitude[k]) + e.magnitude[k - 1];
             }
             e.magnitude[0] = times_double(e.magnitude[0]) + std::fabs(static_cast<double>(v));
+            if (times.near_zero) {
+                quotient = times(quotient) + running;
+                quotient_size = times(quotient_size) + std::fabs(running);
+                running += v;
+            }
         });
+        e.error_scale = e.magnitude[0];
+        if (times.near_zero) {
+            // The running sums carry errors of the values' size, n of them in each term of Q.
+            e.value = sum_ + times.t * quotient;
+            e.error_scale =
+                std::fabs(sum_) + std::fabs(times.t) * (quotient_size + size() * e.magnitude[0]);
+        }
         return e;
     }
     // y(to) - y(from): 1 / (1 + to) - 1 / (1 + from) above, to - from below.
@@ -72,6 +91,16 @@ public:
     Point slope_at(double r) const {
         const Step times = step(r);
         wide value = 0, slope = 0;
+        if (times.near_zero) {
+            // V = S + t * Q(y), V' = Q(y) + t * Q'(y).
+            wide running = 0, quotient = 0;
+            for_each_value([&](wide v) {
+                slope = times(slope) + quotient;
+                quotient = times(quotient) + running;
+                running += v;
+            });
+            return {sum_ + times.t * quotient, 0, (quotient + times.t * slope) * times.chain()};
+        }
         for_each_value([&](wide v) {
             slope = times(slope) + value;
             value = times(value) + v;
@@ -107,7 +136,8 @@ private:
     // dg/dr = 1 below.
     struct Step {
         bool above;
-        bool direct;  // acc * y rather than acc + acc * t
+        bool direct;     // acc * y rather than acc + acc * t
+        bool near_zero;  // |t| <= 1/2: V as S + t * Q(y)
         wide t;
         wide y;
         wide operator()(wide acc) const {
@@ -119,11 +149,12 @@ private:
     };
     Step step(double r) const {
         const wide rate = r;
+        const bool summable = std::isfinite(sum_);
         if (!above_) {
-            return {false, false, rate, 1 + rate};
+            return {false, false, summable && r >= -0.5, rate, 1 + rate};
         }
         const wide x = 1 / (1 + rate);
-        return {true, r > 1.0, -(rate / (1 + rate)), x};
+        return {true, r > 1.0, summable && r <= 1.0, -(rate / (1 + rate)), x};
     }
     template <class Visit>
     void for_each_value(Visit&& step) const {
@@ -155,6 +186,7 @@ private:
 
     const std::vector<double>& values_;
     bool above_;
+    wide sum_;  // the values' exact sum, V at r = 0
 };
 
 // The value of dated flows: sum(values[i] * exp(days[i] * L)) in list order, days[i] >= 0
@@ -203,6 +235,7 @@ public:
             }
             e.magnitude[kTaylorOrder + 1] += size * days / (kTaylorOrder + 1);
         });
+        e.error_scale = e.magnitude[0];
         return e;
     }
     // u(to) - u(from), u = -+log1p(r) / 365.
@@ -532,7 +565,9 @@ double npv(double rate, const std::vector<double>& values) {
 
 double irr(const std::vector<double>& values) {
     require_a_root_is_possible(values);
-    return nearest_root(Horner(values, true), Horner(values, false), sign_changes(values) == 1);
+    const wide sum = roots::exact_sum(values);
+    return nearest_root(Horner(values, true, sum), Horner(values, false, sum),
+                        sign_changes(values) == 1);
 }
 
 double mirr(const std::vector<double>& values, double finance_rate, double reinvest_rate) {

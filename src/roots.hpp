@@ -6,7 +6,8 @@
 // r = -s below), as a function of a variable t of its own that is monotone in r. It offers,
 // as const members:
 //   Expansion expand(double r)  V's Taylor coefficients in t at r, the sum of its terms'
-//                               magnitudes (for the rounding margin), and a bound on V's next
+//                               magnitudes, what the rounding of V is relative to (for its
+//                               margin), and a bound on V's next
 //                               Taylor coefficient that rises with t (for interval bounds);
 //   wide spread(double from, double to)   t(to) - t(from), without cancellation;
 //   Point slope_at(double r)    V(r) and V'(r), for Newton steps;
@@ -100,14 +101,44 @@ constexpr int kTaylorOrder = 4;
 // V at one rate as a Taylor polynomial in the evaluator's variable t: value is V in long
 // double; coefficient[k] is V^(k)(t) / k! for k >= 1, and magnitude[k] the same for the sum of
 // the terms' magnitudes, in double (bounds need no more: each is within rounding_error(n) of
-// magnitude[k] of its exact value). magnitude[0] scales the rounding margin of the value, and
+// magnitude[k] of its exact value). error_scale scales the rounding margin of the value, and
 // magnitude[kTaylorOrder + 1], which rises with t, bounds V's coefficient of that order over
 // every smaller t.
 struct Expansion {
     wide value;
     double coefficient[kTaylorOrder + 1];
     double magnitude[kTaylorOrder + 2];
+    wide error_scale;  // what the rounding error of value is relative to
 };
+
+// The sum of values, exact but for one rounding to long double: the doubles are kept as a
+// list of non-overlapping partial sums (Shewchuk's algorithm, as Python's math.fsum), added
+// smallest first. The value of cash flows at r = 0 is their sum, and near r = 0 the value
+// functions add to it a part proportional to r, so that their error is relative to r.
+inline wide exact_sum(const std::vector<double>& values) {
+    std::vector<double> partials;
+    for (double x : values) {
+        std::size_t kept = 0;
+        for (double y : partials) {
+            if (std::fabs(x) < std::fabs(y)) {
+                std::swap(x, y);
+            }
+            const double high = x + y;
+            const double low = y - (high - x);
+            if (low != 0.0) {
+                partials[kept++] = low;
+            }
+            x = high;
+        }
+        partials.resize(kept);
+        partials.push_back(x);
+    }
+    wide sum = 0;
+    for (double partial : partials) {
+        sum += partial;
+    }
+    return sum;
+}
 
 // A bound on the rounding error of a sum of n terms in double evaluated by Horner's rule or
 // term by term, relative to the sum of their magnitudes.
@@ -178,7 +209,7 @@ inline double taylor_reach(const Expansion& e, double d, double bound, double er
 // Whether V keeps the sign of V(t0), with its rounding margin, over |t - t0| <= d.
 inline bool rules_out(const Expansion& e, double d, double bound, wide margin_factor,
                       double error) {
-    return std::fabs(e.value) - margin_factor * e.magnitude[0] >
+    return std::fabs(e.value) - margin_factor * e.error_scale >
            taylor_reach(e, d, bound, error, false);
 }
 

@@ -349,6 +349,27 @@ def test_exact_roots(values, expected):
     assert cf.irr(values) == expected
 
 
+@pytest.mark.parametrize(
+    "values",
+    [
+        [-100.0, 100.000000000001],  # a root of 9.9e-15
+        [100.0, -50.0, -50.00000001],  # of 6.7e-11, by two values that nearly cancel the first
+        [-1.0, 1.0, 1e-300],  # of 1e-300
+        [-1.0, 1.0, -1e-300],  # of -1e-300
+        [-1e300, 1e300 * (1 + 2**-52)],  # of one ulp of the values
+        [-1.0] + [1e-4] * 9_999 + [0.0001000000000001],  # 10,000 values, a root of 1.4e-17
+    ],
+)
+def test_roots_near_zero_keep_their_relative_accuracy(values):
+    root = cf.irr(values)
+
+    def value(r):
+        with mp.workdps(400):
+            return mp.polyval([mp.mpf(v) for v in values], 1 / (1 + r), asc=True)
+
+    assert root != 0.0 and changes_sign_within_one_ulp(value, root)
+
+
 def quadratic_root(c0, c1, c2):
     """The rate of c0 + c1 x + c2 x^2 = 0 at its positive root x, at 50 digits."""
     c0, c1, c2 = mp.mpf(c0), mp.mpf(c1), mp.mpf(c2)

@@ -113,7 +113,11 @@ double npv(double rate, const std::vector<double>& values);
 //           acc = (acc + acc * t) + value with t = -(r / (1 + r)) for r <= 1, and
 //           acc = acc * x + value with x = 1 / (1 + r) above 1 (t would round to -1);
 //   r < 0:  the same over values first to last with t = r: the present value times
-//           (1 + r)^(n - 1).
+//           (1 + r)^(n - 1);
+//   and within |t| <= 1/2 of r = 0 as S + t * Q, S the exact sum of the values (rounded once,
+//   to long double) and Q the same Horner's rule over their running sums (the quotient of
+//   the polynomial by its variable less one), so that the error is relative to r and a root
+//   near zero (of 1e-15, or of 1e-300) is found to the last bit.
 // Throws std::invalid_argument when values has fewer than two entries, holds a value that is
 // not finite, is all zero, has no positive or no negative value, or has no root.
 double irr(const std::vector<double>& values);
