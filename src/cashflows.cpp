@@ -195,18 +195,23 @@ private:
 // (1 + r)^T). A long list takes each power as exp(j * L) * exp(m * B * L), days = j + m * B,
 // from two tables of B and days / B entries: fewer calls of exp, and still one rounding of
 // each argument (a power of one rounded (1 + r)^(1/365) would multiply its error by days).
+// Where every exponent days * L is within 1 of zero, the value is S + sum(values[i] *
+// expm1(days[i] * L)), S the exact sum of the values, so that its error is relative to r (with
+// tables, expm1(a + b) = expm1(a) + expm1(b) + expm1(a) * expm1(b)).
 class DayPowers {
 public:
     // lowest and lowest_sum: the lowest day count whose flows do not cancel, and their sum,
-    // which rules at the far end.
+    // which rules at the far end; sum: the exact sum of the values.
     DayPowers(const std::vector<double>& values, std::vector<std::int64_t> days, bool above,
-              std::int64_t lowest, double lowest_sum)
+              std::int64_t lowest, double lowest_sum, wide sum)
         : values_(values),
           days_(std::move(days)),
           above_(above),
           lowest_(lowest),
-          lowest_sum_(lowest_sum) {
+          lowest_sum_(lowest_sum),
+          sum_(sum) {
         const std::int64_t most = *std::max_element(days_.begin(), days_.end());
+        most_ = most;
         while ((std::int64_t{1} << (2 * shift_)) <= most) {
             ++shift_;
         }
@@ -222,10 +227,13 @@ public:
     // long double, the rest in double.
     Expansion expand(double r) const {
         Expansion e{};
-        for_each_term(r, [&](std::size_t i, wide term) {
+        wide change = 0, change_size = 0;
+        const bool near_zero = for_each_term(r, [&](std::size_t i, wide term, wide less) {
             const double days = static_cast<double>(days_[i]);
             double part = static_cast<double>(term), size = std::fabs(part);
             e.value += term;
+            change += less;
+            change_size += std::fabs(less);
             e.magnitude[0] += size;
             for (int j = 1; j <= kTaylorOrder; ++j) {
                 part *= days / j;
@@ -236,6 +244,10 @@ public:
             e.magnitude[kTaylorOrder + 1] += size * days / (kTaylorOrder + 1);
         });
         e.error_scale = e.magnitude[0];
+        if (near_zero) {
+            e.value = sum_ + change;
+            e.error_scale = std::fabs(sum_) + change_size;
+        }
         return e;
     }
     // u(to) - u(from), u = -+log1p(r) / 365.
@@ -246,10 +258,15 @@ public:
     Point slope_at(double r) const {
         const wide per_day_per_rate = (above_ ? -1 : 1) / (365 * (1 + wide{r}));
         Point p{0, 0, 0};
-        for_each_term(r, [&](std::size_t i, wide term) {
+        wide change = 0;
+        const bool near_zero = for_each_term(r, [&](std::size_t i, wide term, wide less) {
             p.value += term;
+            change += less;
             p.slope += static_cast<wide>(days_[i]) * term;
         });
+        if (near_zero) {
+            p.value = sum_ + change;
+        }
         p.slope *= per_day_per_rate;
         return p;
     }
@@ -291,24 +308,41 @@ public:
     }
 
 private:
-    // Each flow's term values[i] * exp(days[i] * per_day), in list order.
+    // Each flow's term values[i] * exp(days[i] * per_day) and, near r = 0, that less
+    // values[i] (values[i] * expm1(days[i] * per_day), the term then values[i] plus it), in list
+    // order; whether the terms less the values were given.
     template <class Visit>
-    void for_each_term(double r, Visit&& visit) const {
+    bool for_each_term(double r, Visit&& visit) const {
         const wide per_day = (above_ ? -1 : 1) * std::log1p(wide{r}) / 365;
+        const bool near_zero = std::isfinite(sum_) && std::fabs(per_day) * most_ <= 1;
+        const auto power_of = [&](wide exponent) {
+            return near_zero ? std::expm1(exponent) : std::exp(exponent);
+        };
         const std::int64_t mask = (std::int64_t{1} << shift_) - 1;
         for (std::size_t j = 0; j < low_.size(); ++j) {
-            low_[j] = std::exp(static_cast<wide>(j) * per_day);
+            low_[j] = power_of(static_cast<wide>(j) * per_day);
         }
         for (std::size_t m = 0; m < high_.size(); ++m) {
-            high_[m] = std::exp(static_cast<wide>(m << shift_) * per_day);
+            high_[m] = power_of(static_cast<wide>(m << shift_) * per_day);
         }
         for (std::size_t i = 0; i < values_.size(); ++i) {
             const std::int64_t k = days_[i];
-            const wide power = low_.empty() ? std::exp(static_cast<wide>(k) * per_day)
-                                            : low_[static_cast<std::size_t>(k & mask)] *
-                                                  high_[static_cast<std::size_t>(k >> shift_)];
-            visit(i, values_[i] * power);
+            if (low_.empty()) {
+                const wide power = power_of(static_cast<wide>(k) * per_day);
+                near_zero ? visit(i, values_[i] + values_[i] * power, values_[i] * power)
+                          : visit(i, values_[i] * power, wide{0});
+                continue;
+            }
+            const wide low = low_[static_cast<std::size_t>(k & mask)];
+            const wide high = high_[static_cast<std::size_t>(k >> shift_)];
+            if (near_zero) {
+                const wide less = values_[i] * (low + high + low * high);
+                visit(i, values_[i] + less, less);
+            } else {
+                visit(i, values_[i] * (low * high), wide{0});
+            }
         }
+        return near_zero;
     }
 
     const std::vector<double>& values_;
@@ -316,8 +350,10 @@ private:
     bool above_;
     std::int64_t lowest_;
     double lowest_sum_;
-    int shift_ = 0;  // B = 2^shift_, about the square root of the largest day count
-    mutable std::vector<wide> low_, high_;
+    wide sum_;
+    std::int64_t most_ = 0;  // the largest day count
+    int shift_ = 0;          // B = 2^shift_, about the square root of the largest day count
+    mutable std::vector<wide> low_, high_;  // powers, or powers less one near r = 0
 };
 
 // ---- rates of return -------------------------------------------------------------------------
@@ -637,11 +673,12 @@ double xirr(const std::vector<double>& values, const std::vector<std::int64_t>& 
     while (by_date[final] == 0.0) {
         --final;
     }
-    return nearest_root(
-        DayPowers(values, std::move(since_first), true, group_dates[first] - dates[0],
-                  by_date[first]),
-        DayPowers(values, std::move(to_last), false, last - group_dates[final], by_date[final]),
-        changes == 1);
+    const wide sum = roots::exact_sum(values);
+    return nearest_root(DayPowers(values, std::move(since_first), true,
+                                  group_dates[first] - dates[0], by_date[first], sum),
+                        DayPowers(values, std::move(to_last), false, last - group_dates[final],
+                                  by_date[final], sum),
+                        changes == 1);
 }
 
 }  // namespace nr::cashflows

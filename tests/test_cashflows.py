@@ -370,6 +370,23 @@ def test_roots_near_zero_keep_their_relative_accuracy(values):
     assert root != 0.0 and changes_sign_within_one_ulp(value, root)
 
 
+@pytest.mark.parametrize(
+    "values",
+    [[-100.0, 100.000000000001, 0.0], [-1.0, 1.0, 1e-300], [100.0, -50.0, -50.00000001],
+     [-1.0, 1.0, -1e-300]],
+)  # fmt: skip
+def test_dated_roots_near_zero_keep_their_relative_accuracy(values):
+    dates = [D(2020, 1, 1), D(2021, 1, 1), D(2022, 3, 1)]
+    root = cf.xirr(values, dates)
+    days = day_offsets(dates)
+
+    def value(r):
+        with mp.workdps(400):
+            return mp.fsum(mp.mpf(v) * (1 + r) ** (-mp.mpf(d) / 365) for v, d in zip(values, days))
+
+    assert root != 0.0 and changes_sign_within_one_ulp(value, root)
+
+
 def quadratic_root(c0, c1, c2):
     """The rate of c0 + c1 x + c2 x^2 = 0 at its positive root x, at 50 digits."""
     c0, c1, c2 = mp.mpf(c0), mp.mpf(c1), mp.mpf(c2)

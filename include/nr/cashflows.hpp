@@ -139,7 +139,9 @@ double xnpv(double rate, const std::vector<double>& values, const std::vector<st
 // The rate of return of dated flows: the root closest to zero of, in long double,
 //   r >= 0: sum(values[i] * exp(k[i] * L)), k[i] = dates[i] - dates[0], L = -log1p(r) / 365,
 //   r < 0:  sum(values[i] * exp(k[i] * L)), k[i] = last - dates[i], L = log1p(r) / 365,
-// last the latest date (the second is the first times (1 + r)^((last - dates[0]) / 365)).
+// last the latest date (the second is the first times (1 + r)^((last - dates[0]) / 365)),
+// and where every |k[i] * L| <= 1 as S + sum(values[i] * expm1(k[i] * L)), S the exact sum of
+// the values, so that roots near zero are found to the last bit.
 // When the flows outnumber twice the entries of two tables (B and max k / B entries, B a power
 // of two near sqrt(max k)), exp(k * L) is taken as exp(j * L) * exp(m * B * L), k = j + m * B:
 // one exp per table entry rather than one per flow. Throws as irr and xnpv, and "every rate
