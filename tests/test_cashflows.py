@@ -711,22 +711,26 @@ from pynumerra import cashflows as cf
 rng = np.random.default_rng(1)
 values = rng.uniform(-1, 1, 4_000_000)
 dates = np.sort(rng.integers(0, 40_000, values.size)).astype("datetime64[D]")
-ticks = []
+ticks, sent = [], []
 def tick():
-    while len(ticks) < 5:
+    while not sent or time.perf_counter() < sent[0] + 0.1:
         ticks.append(time.perf_counter())
-        time.sleep(0.02)
+        time.sleep(0.01)
+def interrupt():
+    sent.append(time.perf_counter())
+    os.kill(os.getpid(), signal.SIGINT)
 ticker = threading.Thread(target=tick)
-threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
-start = time.perf_counter()
+threading.Timer(0.5, interrupt).start()
 ticker.start()
+start = time.perf_counter()
 try:
     cf.{call}
     print("finished")
 except KeyboardInterrupt:
-    print("interrupted", time.perf_counter() - start < 1.5)
+    # Slow builds (sanitizers) take longer, but not seconds longer.
+    print("interrupted", time.perf_counter() - sent[0] < 3.0)
 ticker.join()
-print("other thread ran", len(ticks) == 5 and ticks[-1] - start < 1.0)
+print("other thread ran", sum(start < t < sent[0] for t in ticks) >= 5)
 """
 
 

@@ -502,7 +502,9 @@ private:
         }
         const py::buffer_info buffer = py::reinterpret_borrow<py::buffer>(days).request();
         value.resize(static_cast<std::size_t>(buffer.shape[0]));
-        std::memcpy(value.data(), buffer.ptr, value.size() * sizeof(std::int64_t));
+        if (!value.empty()) {
+            std::memcpy(value.data(), buffer.ptr, value.size() * sizeof(std::int64_t));
+        }
         if (std::find(value.begin(), value.end(), kNaT) != value.end()) {
             throw py::value_error(kDatesNaTMessage);
         }
@@ -743,7 +745,9 @@ private:
         if (float64) {
             // memcpy, not a double* read: the buffer need not be aligned.
             value.resize(static_cast<std::size_t>(view.shape[0]));
-            std::memcpy(value.data(), view.buf, value.size() * sizeof(double));
+            if (!value.empty()) {  // an empty vector's data() may be null, which memcpy refuses
+                std::memcpy(value.data(), view.buf, value.size() * sizeof(double));
+            }
         }
         const bool refused = view.ndim != 1;
         PyBuffer_Release(&view);
