@@ -367,6 +367,21 @@ def cash_flows():
         t_ours = seconds("cf.xirr(values, dates)", ns_)
         t_px = seconds("px.xirr(dates, values)", ns_)
         print(f"| xirr | {n:,} | {us(t_ours)} | {us(t_px)} | n/a | {ratio(t_ours, t_px)} | n/a |")
+    # Several sign changes: every root near zero must be ruled out or found (pyxirr answers
+    # from its own starting guess, and may find another root or none).
+    for n in (50, 1_000):
+        ns_["values"] = rng.uniform(-1, 1, n).tolist()
+        days = np.sort(rng.integers(1, 365 * 30, n - 1)).tolist()
+        ns_["dates"] = [start] + [start + datetime.timedelta(int(d)) for d in days]
+        for name, ours, theirs in [
+            ("irr", "cf.irr(values)", "px.irr(values, silent=True)"),
+            ("xirr", "cf.xirr(values, dates)", "px.xirr(dates, values, silent=True)"),
+        ]:
+            t_ours, t_px = seconds(ours, ns_), seconds(theirs, ns_)
+            print(
+                f"| {name}, mixed signs | {n:,} | {us(t_ours)} | {us(t_px)} | n/a "
+                f"| {ratio(t_ours, t_px)} | n/a |"
+            )
     print()
 
     n = 1_000 if SMOKE else 1_000_000
