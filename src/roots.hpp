@@ -282,19 +282,35 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         const auto from_near_end = [&](double to) {
             return static_cast<double>(std::fabs(v.spread(side * iv.a, side * to)));
         };
-        if (rules_out(iv.ea, from_near_end(iv.b), bound, margin_factor, error)) {
+        const double whole = from_near_end(iv.b);
+        if (rules_out(iv.ea, whole, bound, margin_factor, error)) {
             continue;
         }
-        double past = m;
-        bool stepped = false;
-        for (int tries = 0; tries < 8 && !stepped; ++tries) {
-            past = iv.a + (past - iv.a) / 2.0;
-            stepped =
-                past > iv.a && rules_out(iv.ea, from_near_end(past), bound, margin_factor, error);
+        if (is_monotone(iv.ea, whole, bound, error)) {
+            if (sb != sa) {
+                return Bracket{side * iv.a, side * iv.b, sa, std::nullopt};
+            }
+            continue;
         }
-        if (stepped) {
-            pending.push_back({past, iv.b, v.expand(side * past), iv.eb});
+        // From m halved towards a (nine tries): a stretch [a, past] where V keeps its sign is
+        // stepped past; one where V is monotone holds the root if V changes sign by its end.
+        double past = m;
+        bool stepped = false, monotone = false;
+        for (int tries = 0; tries < 9 && past > iv.a && !stepped && !monotone; ++tries) {
+            const double stretch = from_near_end(past);
+            stepped = rules_out(iv.ea, stretch, bound, margin_factor, error);
+            monotone = !stepped && is_monotone(iv.ea, stretch, bound, error);
+            if (!stepped && !monotone) {
+                past = iv.a + (past - iv.a) / 2.0;
+            }
+        }
+        if (stepped || monotone) {
+            const Expansion at_past = v.expand(side * past);
             checkpoint(v.size());
+            if (monotone && sign_of(at_past.value) != sa) {
+                return Bracket{side * iv.a, side * past, sa, std::nullopt};
+            }
+            pending.push_back({past, iv.b, at_past, iv.eb});
             continue;
         }
         const Expansion em = v.expand(side * m);
@@ -324,7 +340,7 @@ inline constexpr bool has_quick_form<
     Evaluator, std::void_t<decltype(std::declval<const Evaluator&>().quick_at(0.0))>> = true;
 
 // From a bracket to neighbouring doubles: Newton steps from the near end, kept inside the
-// bracket, with a bisection whenever two steps in a row are slow.
+// bracket, with a bisection whenever two steps in a row are slow or 32 stay on one side.
 template <class Evaluator>
 double refine(const Evaluator& v, const Bracket& bracket) {
     if (bracket.near_sign == 0) {
@@ -340,7 +356,8 @@ double refine(const Evaluator& v, const Bracket& bracket) {
     wide size_lo = near_is_lo ? std::fabs(p.value) : unknown;
     wide size_hi = near_is_lo ? unknown : std::fabs(p.value);
     double x = bracket.near;
-    int slow_steps = 0;
+    int slow_steps = 0, same_side = 0;
+    int last_sign = bracket.near_sign;
     // In double while V is far enough from zero for its sign to be sure, where that is faster.
     bool precise = !has_quick_form<Evaluator>;
     for (int step = 0; step < 400; ++step) {
@@ -348,9 +365,9 @@ double refine(const Evaluator& v, const Bracket& bracket) {
         // One double past the Newton point, so that the iterates close in from both sides.
         next = std::nextafter(next, next < x ? -std::numeric_limits<double>::infinity()
                                              : std::numeric_limits<double>::infinity());
-        if (!(next > lo && next < hi) || slow_steps == 2) {
+        if (!(next > lo && next < hi) || slow_steps == 2 || same_side == 32) {
             next = split(lo, hi);
-            slow_steps = 0;
+            slow_steps = same_side = 0;
         }
         x = next;
         const wide before = std::fabs(p.value);
@@ -376,9 +393,12 @@ double refine(const Evaluator& v, const Bracket& bracket) {
         if (neighbours(lo, hi)) {
             break;
         }
-        // Newton is slow when V does not fall to a quarter: on a convex V far from its root
-        // (a root beyond 1e100, say) each step only halves V.
-        slow_steps = std::fabs(p.value) > before / 4 ? slow_steps + 1 : 0;
+        // Newton has stalled when V falls by less than half, and creeps when it stays on one
+        // side of the root for 32 steps (on a convex V far from its root, a root beyond
+        // 1e100 say, each step only halves V).
+        slow_steps = std::fabs(p.value) > before / 2 ? slow_steps + 1 : 0;
+        same_side = s == last_sign ? same_side + 1 : 0;
+        last_sign = s;
     }
     // An end never evaluated is the limit the bracket stood for. Below r = 0 that is -1, outside
     // the domain: the root lies between it and the double above. Above, the largest double is

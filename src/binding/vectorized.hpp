@@ -729,7 +729,7 @@ struct PandasRows {
         const py::module_ pandas = py::module_::import("pandas");
         const auto on_index = [&](const py::object& values) -> py::object {
             const py::object shape = py::module_::import("numpy").attr("shape")(values);
-            if (py::len(shape) != 1 || shape[py::int_(0)].cast<py::ssize_t>() != py::len(index)) {
+            if (py::len(shape) != 1 || shape[py::int_(0)].cast<std::size_t>() != py::len(index)) {
                 return values;  // broadcast against other arguments into another shape
             }
             return pandas.attr("Series")(values, py::arg("index") = index);
