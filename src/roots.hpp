@@ -404,15 +404,23 @@ double refine(const Evaluator& v, const Bracket& bracket) {
     // the domain: the root lies between it and the double above. Above, the largest double is
     // a root only if V changes sign between it and its neighbour; otherwise the root lies
     // beyond every double.
+    // A far end inside the domain (the distance of a root found on the other side, where this
+    // one may lie too) is evaluated like any other.
     if (size_lo == unknown) {
-        return hi;
+        if (lo == -1.0) {
+            return hi;
+        }
+        size_lo = std::fabs(v.slope_at(lo).value);
     }
     if (size_hi == unknown && near_is_lo && neighbours(lo, hi)) {
         const Point at_hi = v.slope_at(hi);
-        if (sign_of(at_hi.value) == sign_lo) {
+        if (hi == std::numeric_limits<double>::max() && sign_of(at_hi.value) == sign_lo) {
             return std::numeric_limits<double>::infinity();
         }
         size_hi = std::fabs(at_hi.value);
+    }
+    if (size_lo == 0 || size_hi == 0) {
+        return size_lo == 0 ? lo : hi;
     }
     if (size_lo != size_hi) {
         return size_lo < size_hi ? lo : hi;

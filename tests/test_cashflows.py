@@ -341,6 +341,7 @@ def test_several_roots_give_the_one_closest_to_zero(values):
     "values, expected",
     [
         ([9.0, -18.0, 8.0], 1 / 3),  # roots -1/3 and 1/3 exactly: the positive one
+        ([1.0, -4.0, 4.984375, -1.96875], 0.125),  # roots -0.125, 0.125 and 1: a tie, exactly
         ([-1.0, 1.0], 0.0),  # the value is zero at zero itself
         ([1.0, -2.0, 1.0], 0.0),  # a double root at zero
     ],
