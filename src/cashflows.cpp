@@ -209,16 +209,15 @@ public:
           above_(above),
           lowest_(lowest),
           lowest_sum_(lowest_sum),
-          sum_(sum) {
-        const std::int64_t most = *std::max_element(days_.begin(), days_.end());
-        most_ = most;
-        while ((std::int64_t{1} << (2 * shift_)) <= most) {
+          sum_(sum),
+          most_(*std::max_element(days_.begin(), days_.end())) {
+        while ((std::int64_t{1} << (2 * shift_)) <= most_) {
             ++shift_;
         }
-        const std::size_t table_size = (std::size_t{1} << shift_) + (most >> shift_) + 1;
+        const std::size_t table_size = (std::size_t{1} << shift_) + (most_ >> shift_) + 1;
         if (values_.size() > 2 * table_size) {
             low_.resize(std::size_t{1} << shift_);
-            high_.resize(static_cast<std::size_t>(most >> shift_) + 1);
+            high_.resize(static_cast<std::size_t>(most_ >> shift_) + 1);
         }
     }
 
@@ -351,8 +350,8 @@ private:
     std::int64_t lowest_;
     double lowest_sum_;
     wide sum_;
-    std::int64_t most_ = 0;  // the largest day count
-    int shift_ = 0;          // B = 2^shift_, about the square root of the largest day count
+    std::int64_t most_;  // the largest day count
+    int shift_ = 0;      // B = 2^shift_, about the square root of the largest day count
     mutable std::vector<wide> low_, high_;  // powers, or powers less one near r = 0
 };
 
@@ -441,6 +440,12 @@ Annuity annuity_factors(double rate, double nper, When when) {
     return {growth, growth_less_one, factor};
 }
 
+void require_period(double per) {
+    if (per < 1.0) {
+        throw std::invalid_argument("per must be at least 1");
+    }
+}
+
 // ---- rate: the annuity balance ---------------------------------------------------------------
 
 wide annuity_balance(double rate, double nper, double pmt, double pv, double fv, double w) {
@@ -490,9 +495,7 @@ double nper(double rate, double pmt, double pv, double fv, When when) {
 }
 
 double ipmt(double rate, double per, double nper, double pv, double fv, When when) {
-    if (per < 1.0) {
-        throw std::invalid_argument("per must be at least 1");
-    }
+    require_period(per);
     const double total = cashflows::pmt(rate, nper, pv, fv, when);
     // The balance after per - 1 payments, grown from pv or discounted back from the fv it
     // must reach: each form loses digits only where its two terms nearly cancel (early in a
@@ -514,9 +517,7 @@ double ipmt(double rate, double per, double nper, double pv, double fv, When whe
 }
 
 double ppmt(double rate, double per, double nper, double pv, double fv, When when) {
-    if (per < 1.0) {
-        throw std::invalid_argument("per must be at least 1");
-    }
+    require_period(per);
     if (when == When::begin && per == 1.0) {
         return cashflows::pmt(rate, nper, pv, fv, when);  // no interest has accrued yet
     }

@@ -96,6 +96,7 @@ struct type_caster<int> {
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -144,6 +145,16 @@ NUMERRA_ANNOTATED_OBJECT(RejectedMode, str, PyUnicode_Check,
 
 namespace numerra_python {
 namespace py = pybind11;
+
+// A core function's parameter type without const and reference, and whether it is a list
+// (of values or of day numbers), which both the scalar and the array forms treat apart.
+template <class T>
+using Param = std::decay_t<T>;
+
+template <class>
+inline constexpr bool is_list = false;
+template <class T>
+inline constexpr bool is_list<std::vector<T>> = true;
 
 // The messages that more than one rule gives.
 inline constexpr const char* kWhenMessage = "when must be 0 or 'end', 1 or 'begin'";
@@ -234,22 +245,36 @@ inline py::object local_moments(py::handle src) {
     return moments.attr("tz_localize")(py::none());
 }
 
-// Day numbers of a NumPy array of objects, each a date object or a NumPy datetime64 (NaT
-// kept, for the rule that rejects it): anything else (a str, an int, a pandas Period) is
-// refused, not parsed.
+// The day number of one date of a list: a date object or a NumPy datetime64 scalar, NaT
+// (NumPy's or pandas') as kNaT; nothing for anything else (a str, an int, a pandas Period),
+// which is refused, not parsed.
+inline std::optional<std::int64_t> item_day(py::handle item) {
+    if (is_pandas_nat(item)) {
+        return kNaT;
+    }
+    if (PyDate_Check(item.ptr())) {
+        return day_of(item);
+    }
+    if (!is_datetime64(item) || py::hasattr(item, "__len__")) {
+        return std::nullopt;
+    }
+    if (py::module_::import("numpy").attr("isnat")(item).cast<bool>()) {
+        return kNaT;
+    }
+    return datetime64_days(item).attr("item")().cast<std::int64_t>();
+}
+
+// Day numbers of a NumPy array of objects, each a date (NaT kept, for the rule that rejects
+// it).
 inline py::object object_days(const py::object& dates) {
     const py::list items = dates.attr("ravel")().attr("tolist")();
     py::list days;
     for (py::handle item : items) {
-        if (is_pandas_nat(item)) {
-            days.append(kNaT);
-        } else if (PyDate_Check(item.ptr())) {
-            days.append(day_of(item));
-        } else if (is_datetime64(item)) {
-            days.append(datetime64_days(item).attr("item")());
-        } else {
+        const std::optional<std::int64_t> day = item_day(item);
+        if (!day) {
             throw py::type_error(kDatesTypeMessage);
         }
+        days.append(*day);
     }
     const py::module_ numpy = py::module_::import("numpy");
     return numpy.attr("array")(days, "int64").attr("reshape")(dates.attr("shape"));
@@ -439,22 +464,14 @@ struct Parameter<std::vector<std::int64_t>> {
         }
         value.clear();
         for (py::handle item : py::reinterpret_borrow<py::iterable>(dates)) {
-            std::int64_t day;
-            if (is_pandas_nat(item)) {
-                day = kNaT;
-            } else if (PyDate_Check(item.ptr())) {
-                day = day_of(item);
-            } else if (is_datetime64(item) && !py::hasattr(item, "__len__")) {
-                day = py::module_::import("numpy").attr("isnat")(item).cast<bool>()
-                          ? kNaT
-                          : datetime64_days(item).attr("item")().cast<std::int64_t>();
-            } else {
+            const std::optional<std::int64_t> day = item_day(item);
+            if (!day) {
                 return false;
             }
-            if (day == kNaT) {
+            if (*day == kNaT) {
                 throw py::value_error(kDatesNaTMessage);
             }
-            value.push_back(day);
+            value.push_back(*day);
         }
         return true;
     }

@@ -8,10 +8,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
-#include <cstdint>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "../roots.hpp"
 
@@ -19,13 +16,8 @@ namespace numerra_python {
 namespace py = pybind11;
 
 template <class T>
-inline constexpr bool is_list_parameter =
-    std::is_same_v<std::decay_t<T>, std::vector<double>> ||
-    std::is_same_v<std::decay_t<T>, std::vector<std::int64_t>>;
-
-template <class T>
 std::size_t list_size(const T& argument) {
-    if constexpr (is_list_parameter<T>) {
+    if constexpr (is_list<Param<T>>) {
         return argument.size();
     } else {
         return 0;
@@ -51,7 +43,7 @@ public:
     template <class Result, class... Params, class... Extra>
     void def(const char* name, Result (*function)(Params...), const char* doc,
              const Extra&... extra) {
-        if constexpr ((is_list_parameter<Params> || ...)) {
+        if constexpr ((is_list<Param<Params>> || ...)) {
             module_.def(
                 name,
                 [function](Params... args) -> Result {

@@ -178,14 +178,6 @@ bool is_finite(const T&) {
     return true;
 }
 
-template <class T>
-using Param = std::decay_t<T>;
-
-template <class>
-inline constexpr bool is_list = false;
-template <class T>
-inline constexpr bool is_list<std::vector<T>> = true;
-
 template <class Result, class... Params>
 struct Loop {
     using Function = Result (*)(Params...);
@@ -694,7 +686,8 @@ inline std::optional<py::object> call_on_dask_blocks(const py::object& ufunc,
                                                      const py::tuple& arguments,
                                                      const py::kwargs& options) {
     PyObject* dask = PyDict_GetItemString(PyImport_GetModuleDict(), "dask.array");  // borrowed
-    if (dask == nullptr || ufunc.attr("nout").cast<int>() < 2) {
+    const int nin = ufunc.attr("nin").cast<int>(), nout = ufunc.attr("nout").cast<int>();
+    if (dask == nullptr || nout < 2) {
         return std::nullopt;
     }
     const py::module_ dask_array = py::reinterpret_borrow<py::module_>(dask);
@@ -703,7 +696,6 @@ inline std::optional<py::object> call_on_dask_blocks(const py::object& ufunc,
                      [&](py::handle a) { return py::isinstance(a, array_type); })) {
         return std::nullopt;
     }
-    const int nin = ufunc.attr("nin").cast<int>(), nout = ufunc.attr("nout").cast<int>();
     std::string signature;
     for (int i = 0; i < nin; ++i) {
         signature += i == 0 ? "()" : ",()";
@@ -850,28 +842,19 @@ public:
 
 private:
     // The coded ufunc over prepared arguments, its rejections reported as the errstate asks;
-    // is_list_parameter marks the lists of a function of lists (nullptr for the others).
+    // is_list_parameter marks the lists of a function of lists (nullptr for the others),
+    // whose masked arrays run on their data with the rows they hide masked in the result.
     template <class Result>
     static py::object call(UfuncRecord* record, const py::tuple& prepared,
                            const py::kwargs& options, const bool* is_list_parameter) {
         const py::object ufunc = record->get_coded();  // imports NumPy, or says how
         const py::dict coded = coded_options(options, record->nin, record->bare.nout);
-        if (is_list_parameter != nullptr) {
-            const Unmasked unmasked = unmask_rows(prepared, is_list_parameter);
-            if (!unmasked.hidden.is_none()) {
-                const py::object outputs = ufunc(*unmasked.data, **coded);
-                auto [result, codes] = split_codes(py::reinterpret_borrow<py::tuple>(outputs));
-                py::kwargs shown;
-                for (const auto item : options) {
-                    shown[item.first] = item.second;
-                }
-                shown["where"] = py::module_::import("numpy").attr("logical_not")(unmasked.hidden);
-                report_rejections(codes, shown);
-                return mask_rows(Output<Result>::finish(std::move(result)), unmasked.hidden);
-            }
-        }
+        const Unmasked unmasked = is_list_parameter != nullptr
+                                      ? unmask_rows(prepared, is_list_parameter)
+                                      : Unmasked{prepared, py::none()};
+        const py::tuple& arguments = unmasked.data;
         const py::object outputs = py::reinterpret_steal<py::object>(
-            PyObject_Call(ufunc.ptr(), prepared.ptr(), coded.ptr()));
+            PyObject_Call(ufunc.ptr(), arguments.ptr(), coded.ptr()));
         if (!outputs) {
             // An array type whose protocol takes no ufunc with this many outputs (a dask
             // array): the bare ufunc's rule holds for it, as when it is computed. A TypeError
@@ -880,16 +863,23 @@ private:
                 throw py::error_already_set();
             }
             PyErr_Clear();
-            if (auto lazy = call_on_dask_blocks(record->get(), prepared, options)) {
+            if (auto lazy = call_on_dask_blocks(record->get(), arguments, options)) {
                 return Output<Result>::finish(std::move(*lazy));
             }
-            return Output<Result>::finish(record->get()(*prepared, **options));
+            return Output<Result>::finish(record->get()(*arguments, **options));
         }
         auto [result, codes] = split_codes(py::reinterpret_borrow<py::tuple>(outputs));
-        if (!report_rejections(codes, options)) {
-            result = record->get()(*prepared, **options);
+        // Rows a mask hides are not rejected, as elements outside where= are not.
+        py::kwargs shown = options;
+        if (!unmasked.hidden.is_none()) {
+            shown = py::reinterpret_steal<py::kwargs>(PyDict_Copy(options.ptr()));
+            shown["where"] = py::module_::import("numpy").attr("logical_not")(unmasked.hidden);
         }
-        return Output<Result>::finish(std::move(result));
+        if (!report_rejections(codes, shown)) {
+            result = record->get()(*arguments, **options);
+        }
+        result = Output<Result>::finish(std::move(result));
+        return unmasked.hidden.is_none() ? result : mask_rows(result, unmasked.hidden);
     }
 
     py::module_ functions_;
