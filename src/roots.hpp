@@ -187,36 +187,84 @@ inline int sign_changes(const std::vector<double>& ordered) {
     return changes;
 }
 
-// The reach of V - V(t0) over |t - t0| <= d, from the expansion e at t0 and a bound on the next
-// coefficient over that stretch (or with slope, of V' - V'(t0)), widened by the rounding of
-// the coefficients (error times their magnitudes) and of the sum itself.
-inline double taylor_reach(const Expansion& e, double d, double bound, double error, bool slope) {
-    double reach = 0.0, power = 1.0;  // power = d^(k - 1)
-    for (int k = 1; k <= kTaylorOrder; ++k) {
-        const double c = std::fabs(e.coefficient[k]) + error * e.magnitude[k];
-        if (slope && k > 1) {
-            reach += k * c * power;
-        }
+// The reach of V^(j) / j! - its value at t0 over |t - t0| <= d, for the derivative of order j
+// = 0, 1 or 2: from the expansion e at t0 and a bound on the next coefficient over that
+// stretch, widened by the rounding of the coefficients (error times their magnitudes) and of
+// the sum itself. (V^(j) / j! = sum over k of C(k, j) c_k (t - t0)^(k - j).)
+inline double taylor_reach(const Expansion& e, double d, double bound, double error, int order) {
+    double reach = 0.0, power = 1.0;  // power = d^(k - order)
+    for (int k = order + 1; k <= kTaylorOrder + 1; ++k) {
         power *= d;
-        if (!slope) {
-            reach += c * power;
-        }
+        const double c =
+            k <= kTaylorOrder ? std::fabs(e.coefficient[k]) + error * e.magnitude[k] : bound;
+        const double ways = order == 0 ? 1.0 : order == 1 ? k : k * (k - 1) / 2.0;
+        reach += ways * c * power;
     }
-    reach += slope ? (kTaylorOrder + 1) * bound * power : bound * power * d;
     return reach * (1.0 + 4.0 * error);
 }
 
 // Whether V keeps the sign of V(t0), with its rounding margin, over |t - t0| <= d.
 inline bool rules_out(const Expansion& e, double d, double bound, wide margin_factor,
                       double error) {
-    return std::fabs(e.value) - margin_factor * e.error_scale >
-           taylor_reach(e, d, bound, error, false);
+    return std::fabs(e.value) - margin_factor * e.error_scale > taylor_reach(e, d, bound, error, 0);
 }
 
-// Whether V' keeps its sign over |t - t0| <= d: V is monotone there, with one root at most.
-inline bool is_monotone(const Expansion& e, double d, double bound, double error) {
-    return std::fabs(e.coefficient[1]) - error * e.magnitude[1] >
-           taylor_reach(e, d, bound, error, true);
+// Whether V's derivative of order 1 or 2 keeps its sign over |t - t0| <= d: V is monotone
+// there, with one root at most, or convex or concave, with two at most.
+inline bool keeps_sign(const Expansion& e, int order, double d, double bound, double error) {
+    return std::fabs(e.coefficient[order]) - error * e.magnitude[order] >
+           taylor_reach(e, d, bound, error, order);
+}
+
+// Bisection over the doubles between near (where f has sign near_sign) and far (where it has
+// the other sign, or stands for a limit there), halving their number each step, until they
+// are neighbours or f is zero (both ends then at that point). Both ends lie on one side of 0.
+struct Ends {
+    double near;
+    double far;
+};
+
+template <class F>
+Ends bisect_doubles(const F& f, double near, double far, int near_sign) {
+    const bool above = far > near;
+    while (!neighbours(std::min(near, far), std::max(near, far))) {
+        const double m = above ? split(near, far) : -split(-near, -far);
+        const wide value = f(m);
+        if (value == 0) {
+            return {m, m};
+        }
+        (sign_of(value) == near_sign ? near : far) = m;
+    }
+    return {near, far};
+}
+
+// On a stretch from near to far where V is convex or concave and has the sign near_sign at
+// both ends: the roots it may hold, found from the turning point where V' is zero. V there
+// within its rounding margin of zero is a double root; V there of the other sign puts one
+// root on each side of it, the nearer between near and the turning point.
+template <class Evaluator>
+std::optional<Bracket> near_turning_point(const Evaluator& v, double near, double far,
+                                          int near_sign, wide margin_factor) {
+    const auto slope = [&v](double r) {
+        checkpoint(v.size());
+        return v.slope_at(r).slope;
+    };
+    const int slope_sign = sign_of(slope(near));
+    if (slope_sign == 0 || sign_of(slope(far)) != -slope_sign) {
+        return std::nullopt;  // V is monotone: no root
+    }
+    const Ends ends = bisect_doubles(slope, near, far, slope_sign);
+    const double turn =
+        std::fabs(slope(ends.near)) <= std::fabs(slope(ends.far)) ? ends.near : ends.far;
+    const Expansion at_turn = v.expand(turn);
+    checkpoint(v.size());
+    if (std::fabs(at_turn.value) <= margin_factor * at_turn.error_scale) {
+        return Bracket{turn, turn, 0, std::nullopt};
+    }
+    if (sign_of(at_turn.value) != near_sign) {
+        return Bracket{near, turn, near_sign, std::nullopt};
+    }
+    return std::nullopt;
 }
 
 // Searches distances s in [0, limit] from r = 0 on one side (r = side * s) for the nearest
@@ -286,7 +334,7 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         if (rules_out(iv.ea, whole, bound, margin_factor, error)) {
             continue;
         }
-        if (is_monotone(iv.ea, whole, bound, error)) {
+        if (keeps_sign(iv.ea, 1, whole, bound, error)) {
             if (sb != sa) {
                 return Bracket{side * iv.a, side * iv.b, sa, std::nullopt};
             }
@@ -299,7 +347,7 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         for (int tries = 0; tries < 9 && past > iv.a && !stepped && !monotone; ++tries) {
             const double stretch = from_near_end(past);
             stepped = rules_out(iv.ea, stretch, bound, margin_factor, error);
-            monotone = !stepped && is_monotone(iv.ea, stretch, bound, error);
+            monotone = !stepped && keeps_sign(iv.ea, 1, stretch, bound, error);
             if (!stepped && !monotone) {
                 past = iv.a + (past - iv.a) / 2.0;
             }
@@ -321,9 +369,18 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         if (rules_out(em, d, bound, margin_factor, error)) {
             continue;  // zero is outside V's range on [a, b]
         }
-        if (is_monotone(em, d, bound, error)) {  // one root at most
+        if (keeps_sign(em, 1, d, bound, error)) {  // one root at most
             if (sb != sa) {
                 return Bracket{side * iv.a, side * iv.b, sa, std::nullopt};
+            }
+            continue;
+        }
+        if (keeps_sign(em, 2, d, bound, error)) {  // two roots at most
+            if (sb != sa) {
+                return Bracket{side * iv.a, side * iv.b, sa, std::nullopt};
+            }
+            if (auto bracket = near_turning_point(v, side * iv.a, side * iv.b, sa, margin_factor)) {
+                return bracket;
             }
             continue;
         }
@@ -479,28 +536,6 @@ Least golden_section_minimum(const F& f, double a, double b) {
         }
     }
     return {fc < fd ? c : d, std::min(fc, fd)};
-}
-
-// Bisection over the doubles between near (where f has sign near_sign) and far (where it has
-// the other sign, or stands for a limit there), halving their number each step, until they
-// are neighbours or f is zero (both ends then at that point). Both ends lie on one side of 0.
-struct Ends {
-    double near;
-    double far;
-};
-
-template <class F>
-Ends bisect_doubles(const F& f, double near, double far, int near_sign) {
-    const bool above = far > near;
-    while (!neighbours(std::min(near, far), std::max(near, far))) {
-        const double m = above ? split(near, far) : -split(-near, -far);
-        const wide value = f(m);
-        if (value == 0) {
-            return {m, m};
-        }
-        (sign_of(value) == near_sign ? near : far) = m;
-    }
-    return {near, far};
 }
 
 // The double near x > 0 whose value f(x) is closest to target, for an f that rises with x: a

@@ -344,10 +344,22 @@ def test_several_roots_give_the_one_closest_to_zero(values):
         ([1.0, -4.0, 4.984375, -1.96875], 0.125),  # roots -0.125, 0.125 and 1: a tie, exactly
         ([-1.0, 1.0], 0.0),  # the value is zero at zero itself
         ([1.0, -2.0, 1.0], 0.0),  # a double root at zero
+        ([1.0, -2.5, 1.5625], 0.25),  # (1 + r - 1.25)^2 / (1 + r)^2: a double root
+        ([-1.0, 2.5, -1.5625], 0.25),  # the same, touching zero from below
+        ([1.5625, -2.5, 1.0], -0.2),  # a double root below zero
+        ([-0.78125, 2.8125, -3.0, 1.0], -0.2),  # ... nearer than a simple root at 1
+        ([-0.0625, 0.5, -1.25, 1.0], 1.0),  # a double root at 1, nearer than one at 3
+        ([-0.3125, 1.5, -2.25, 1.0], -0.2),  # a simple root at -0.2, nearer than one at 1
     ],
 )
 def test_exact_roots(values, expected):
     assert cf.irr(values) == expected
+
+
+def test_a_double_root_of_dated_flows_is_exact():
+    first = datetime.date(2001, 1, 1)
+    dates = [first + datetime.timedelta(days=365 * k) for k in range(3)]
+    assert cf.xirr([1.0, -2.5, 1.5625], dates) == 0.25
 
 
 @pytest.mark.parametrize(

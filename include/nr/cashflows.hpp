@@ -10,8 +10,9 @@
 //
 // Rates of return: rate, irr and xirr return the real root r > -1 of a value function V that
 // lies closest to zero (of two at the same distance, the positive one), found to the last
-// bit: V is zero at the result or changes sign between it and a neighbouring double. A root
-// beyond the largest double gives inf. There is no starting guess; the answer depends on the
+// bit: V is zero at the result or changes sign between it and a neighbouring double, or at a
+// double root V' does and V is within its rounding margin of zero. A root beyond the largest
+// double gives inf. There is no starting guess; the answer depends on the
 // flows alone.
 //
 // How the roots are found. The flows are a sum of terms c * x^e with x = 1 / (1 + r), so every
@@ -26,15 +27,25 @@
 //      x (g below; for dated flows in log(1 + r)) with a bound on the fifth coefficient from
 //      the flows' magnitudes: a stretch is dropped where they show V cannot reach zero (with a
 //      margin for rounding), and stepped past where the expansion at its near end shows that
-//      for part of it; it holds at most one root where they show V' keeps its sign. Other
-//      stretches are halved. A touching (double) root is kept only where V is zero or changes
-//      sign.
+//      for part of it; it holds at most one root where they show V' keeps its sign, and at
+//      most two where V'' does. There, if V has the same sign at both ends, V' is bisected to
+//      its zero: V within its rounding margin of zero at that turning point is a double root,
+//      and V of the other sign puts the nearer root between the near end and the turning
+//      point. Other stretches are halved.
 //   4. In the nearest interval known to hold a sign change, a Newton step safeguarded by
 //      bisection brackets the root, and bisection over doubles ends at a pair of neighbours.
 // Each evaluation of V takes time linear in the number of flows n; the expansions decide
 // stretches about 1 / n wide near r = 0, where n flows of random signs wiggle, so that the
 // number of evaluations grows slowly with n (for 10^4 to 10^7 flows of random signs, 40 to
 // 100), and the search is stopped by a ValueError after 200,000 stretches.
+// Conditioning. With V's rounding margin d (about 4n ulps of the sum of the terms' magnitudes,
+// in long double), a simple root is determined to d / |V'|, far below one ulp; a double root
+// only to sqrt(2d / |V''|), about 1e-10 relative for ordinary flows. The turning point of V is
+// as well conditioned as a simple root of V', so an exactly representable double root (0.25
+// for the flows 1, -2.5, 1.5625) comes back exactly; two roots closer than that bound come
+// back as the one turning point between them, and a touch that comes within d of zero as a
+// root there. A root of odd multiplicity m >= 3 is a sign change, found to about
+// (d / |c_m|)^(1 / m) with c_m V's m-th Taylor coefficient (2e-7 for a triple root at 0.25).
 // rate has at most two roots (pv, pmt and fv change sign at most twice) and its value
 // function at most one turning point on each side: it is found by a golden-section search for
 // that turning point and bisection.
