@@ -108,6 +108,25 @@ public:
         return {value, 0, slope * times.chain()};
     }
 
+    // The same in double by Horner's rule in y, for the Newton steps far from the root: error
+    // bounds the rounding of the value (the sum's and that of y, which moves y^k by k ulps).
+    Point quick_at(double r) const {
+        const double y = above_ ? 1.0 / (1.0 + r) : 1.0 + r;
+        double value = 0.0, slope = 0.0, size = 0.0;
+        const auto add = [&](double v) {
+            slope = slope * y + value;
+            value = value * y + v;
+            size = size * y + std::fabs(v);
+        };
+        if (above_) {
+            std::for_each(values_.rbegin(), values_.rend(), add);
+        } else {
+            std::for_each(values_.begin(), values_.end(), add);
+        }
+        const double n = static_cast<double>(values_.size());
+        return {value, (6.0 * n + 16.0) * eps * size, above_ ? -(y * y) * slope : slope};
+    }
+
     // At the far end (x or g near 0) the flow with the lowest power rules.
     int far_sign() const {
         return sign_of(values_[lowest()]);
@@ -317,6 +336,12 @@ private:
         const auto power_of = [&](wide exponent) {
             return near_zero ? std::expm1(exponent) : std::exp(exponent);
         };
+        if (per_day == 0) {  // at r = 0 every power is one
+            for (std::size_t i = 0; i < values_.size(); ++i) {
+                visit(i, wide{values_[i]}, wide{0});
+            }
+            return near_zero;
+        }
         const std::int64_t mask = (std::int64_t{1} << shift_) - 1;
         for (std::size_t j = 0; j < low_.size(); ++j) {
             low_[j] = power_of(static_cast<wide>(j) * per_day);

@@ -418,10 +418,18 @@ double refine(const Evaluator& v, const Bracket& bracket) {
     // In double while V is far enough from zero for its sign to be sure, where that is faster.
     bool precise = !has_quick_form<Evaluator>;
     for (int step = 0; step < 400; ++step) {
-        double next = static_cast<double>(x - p.value / p.slope);
-        // One double past the Newton point, so that the iterates close in from both sides.
-        next = std::nextafter(next, next < x ? -std::numeric_limits<double>::infinity()
-                                             : std::numeric_limits<double>::infinity());
+        const wide step_size = -p.value / p.slope;
+        const double toward = step_size < 0 ? -std::numeric_limits<double>::infinity()
+                                            : std::numeric_limits<double>::infinity();
+        double next = static_cast<double>(x + step_size);
+        if (!precise) {
+            // One double past the Newton point, so that the iterates close in from both sides.
+            next = std::nextafter(next, toward);
+        } else if (next == x) {
+            // In long double Newton's point is within an ulp of the root: where it rounds back
+            // to x, the neighbour on its side closes the bracket.
+            next = std::nextafter(x, toward);
+        }
         if (!(next > lo && next < hi) || slow_steps == 2 || same_side == 32) {
             next = split(lo, hi);
             slow_steps = same_side = 0;

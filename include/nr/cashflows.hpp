@@ -129,6 +129,9 @@ double npv(double rate, const std::vector<double>& values);
 //   to long double) and Q the same Horner's rule over their running sums (the quotient of
 //   the polynomial by its variable less one), so that the error is relative to r and a root
 //   near zero (of 1e-15, or of 1e-300) is found to the last bit.
+// Newton's steps far from the root take V and V' in double (Horner's rule in x or 1 + r, with
+// a bound on its rounding error) until that bound no longer decides V's sign; the signs that
+// place the root are all decided, in double or in long double.
 // Throws std::invalid_argument when values has fewer than two entries, holds a value that is
 // not finite, is all zero, has no positive or no negative value, or has no root.
 double irr(const std::vector<double>& values);
@@ -155,8 +158,10 @@ double xnpv(double rate, const std::vector<double>& values, const std::vector<st
 // the values, so that roots near zero are found to the last bit.
 // When the flows outnumber twice the entries of two tables (B and max k / B entries, B a power
 // of two near sqrt(max k)), exp(k * L) is taken as exp(j * L) * exp(m * B * L), k = j + m * B:
-// one exp per table entry rather than one per flow. Throws as irr and xnpv, and "every rate
-// gives a zero value: the flows are all on one date" when they are and sum to zero.
+// one exp per table entry rather than one per flow. As in irr, Newton's steps far from the
+// root take the value in double, with a bound on its rounding error. Throws as irr and xnpv,
+// and "every rate gives a zero value: the flows are all on one date" when they are and sum to
+// zero.
 double xirr(const std::vector<double>& values, const std::vector<std::int64_t>& dates);
 
 }  // namespace nr::cashflows
