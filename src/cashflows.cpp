@@ -4,8 +4,10 @@
 #include "roots.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -208,6 +210,53 @@ private:
     wide sum_;  // the values' exact sum, V at r = 0
 };
 
+// e^a in long double to within 2 ulps (std::exp's 1 ulp, at a third of its time on x87), for
+// the dated flows' terms: with a = (32k + j) ln2 / 32 + g, |g| <= ln2 / 64, e^a is
+// 2^k * 2^(j / 32) * e^g, from a table of 2^(j / 32) and e^g by its Taylor polynomial of
+// degree 7 (the rest below 5e-21). ln2 / 32 is split in two so that n times its leading 44
+// bits is exact. Adding 1.5 * 2^63 rounds to the integer n and leaves it in the low bits of
+// the significand, and 2^k is built from its bits. Where long double is not x87's 64-bit
+// significand, and far out of range, std::exp.
+wide exp_wide(wide a) {
+    if constexpr (std::numeric_limits<wide>::digits != 64) {
+        return std::exp(a);
+    } else {
+        static const std::array<wide, 32> powers = [] {
+            std::array<wide, 32> table{};
+            for (std::size_t j = 0; j < table.size(); ++j) {
+                table[j] = std::exp2(static_cast<wide>(j) / 32);
+            }
+            return table;
+        }();
+        if (!(a > -11000 && a < 11000)) {
+            return std::exp(a);
+        }
+        constexpr wide inverse = 0x1.71547652b82fe1777d10p+5L;  // 32 / ln2
+        constexpr wide high = 0x1.62e42fefa38p-6L;              // ln2 / 32 to 44 bits
+        constexpr wide low = 0x1.ef35793c7673007e5ed6p-50L;     // ln2 / 32 - high
+        constexpr wide shifter = 0x1.8p63L;
+        const wide shifted = a * inverse + shifter;
+        const wide n = shifted - shifter;
+        std::uint64_t significand;
+        std::memcpy(&significand, &shifted, sizeof significand);
+        const auto m = static_cast<std::int64_t>(significand - 0xC000000000000000u);
+        const wide g = (a - n * high) - n * low;
+        wide series = wide{1} / 5040;
+        for (const wide c : {wide{1} / 720, wide{1} / 120, wide{1} / 24, wide{1} / 6, wide{1} / 2,
+                             wide{1}, wide{1}}) {
+            series = series * g + c;
+        }
+        // 2^k: the significand's leading bit and the biased exponent, in x87's layout.
+        const std::uint64_t leading_bit = std::uint64_t{1} << 63;
+        const auto exponent = static_cast<std::uint16_t>(16383 + (m >> 5));
+        wide scale = 0;
+        std::memcpy(&scale, &leading_bit, sizeof leading_bit);
+        std::memcpy(reinterpret_cast<unsigned char*>(&scale) + sizeof leading_bit, &exponent,
+                    sizeof exponent);
+        return powers[static_cast<std::size_t>(m & 31)] * series * scale;
+    }
+}
+
 // The value of dated flows: sum(values[i] * exp(days[i] * L)) in list order, days[i] >= 0
 // whole days. Above r = 0, L = -log1p(r) / 365 and days are counted from the first date;
 // below, L = log1p(r) / 365 and days are counted to the last date (the value times
@@ -289,22 +338,30 @@ public:
         return p;
     }
 
-    // The same in double, for the first Newton steps: error holds a bound on the
-    // rounding error of the value, beyond which its sign is certain.
+    // For the Newton steps far from the root, in double: log(P / N), P and N the sums of the
+    // terms of the flows received and paid (of V's sign, and far closer to a straight line in
+    // r than V itself, whose terms grow like powers), its derivative, and a bound on its
+    // rounding error beyond which V's sign is certain. Each term is within eps * (4|a| + 3) of
+    // its value (a = days * per_day, itself within 4 ulps), and each sum of n terms within n
+    // ulps more; where |P - N| exceeds their sum, V's sign is P - N's, and
+    // |log(P / N)| <= |P - N| / min(P, N) turns that into a bound on the logarithm.
     Point quick_at(double r) const {
         const double per_day = (above_ ? -1.0 : 1.0) * std::log1p(r) / 365.0;
         const double per_day_per_rate = (above_ ? -1.0 : 1.0) / (365.0 * (1.0 + r));
-        double value = 0.0, slope = 0.0, error = 0.0;
+        double received = 0.0, paid = 0.0, received_slope = 0.0, paid_slope = 0.0, error = 0.0;
         for (std::size_t i = 0; i < values_.size(); ++i) {
-            const double exponent = static_cast<double>(days_[i]) * per_day;
-            const double term = values_[i] * std::exp(exponent);
-            value = value + term;
-            slope = slope + static_cast<double>(days_[i]) * term * per_day_per_rate;
-            error = error + std::fabs(term) * (3.0 * std::fabs(exponent) + 4.0);
+            const double days = static_cast<double>(days_[i]);
+            const double exponent = days * per_day;
+            const double term = std::fabs(values_[i]) * std::exp(exponent);
+            (values_[i] > 0.0 ? received : paid) += term;
+            (values_[i] > 0.0 ? received_slope : paid_slope) += days * term;
+            error += term * (4.0 * std::fabs(exponent) + 3.0);
         }
-        error = eps * (error + 2.0 * static_cast<double>(values_.size()) * std::fabs(value) +
-                       4.0 * (std::fabs(r) + 1.0) * std::fabs(slope));
-        return {value, error, slope};
+        const double n = static_cast<double>(values_.size());
+        error = 1.01 * eps * (error + n * (received + paid));
+        const double ratio = std::log(received / paid);
+        return {ratio, error / std::min(received, paid) + 4.0 * eps * (1.0 + std::fabs(ratio)),
+                (received_slope / received - paid_slope / paid) * per_day_per_rate};
     }
 
     int far_sign() const {
@@ -334,7 +391,7 @@ private:
         const wide per_day = (above_ ? -1 : 1) * std::log1p(wide{r}) / 365;
         const bool near_zero = std::isfinite(sum_) && std::fabs(per_day) * most_ <= 1;
         const auto power_of = [&](wide exponent) {
-            return near_zero ? std::expm1(exponent) : std::exp(exponent);
+            return near_zero ? std::expm1(exponent) : exp_wide(exponent);
         };
         if (per_day == 0) {  // at r = 0 every power is one
             for (std::size_t i = 0; i < values_.size(); ++i) {

@@ -11,8 +11,10 @@
 //                               Taylor coefficient that rises with t (for interval bounds);
 //   wide spread(double from, double to)   t(to) - t(from), without cancellation;
 //   Point slope_at(double r)    V(r) and V'(r), for Newton steps;
-//   Point quick_at(double r)    optional: the same in double, with `error` a bound on the
-//                               rounding error of the value, used while V is far from zero;
+//   Point quick_at(double r)    optional: in double, for Newton steps while V is far from
+//                               zero, V or a function of V's sign that Newton's method
+//                               solves faster, its derivative, and `error`, a bound beyond
+//                               which the value's sign is V's for certain;
 //   int far_sign()              the sign V keeps at the far end of the side (r to infinity
 //                               above, r to -1 below);
 //   bool no_root_beyond(double s)   whether V keeps that sign for every distance beyond s;
@@ -407,16 +409,25 @@ double refine(const Evaluator& v, const Bracket& bracket) {
     double lo = near_is_lo ? bracket.near : bracket.far;
     double hi = near_is_lo ? bracket.far : bracket.near;
     const int sign_lo = near_is_lo ? bracket.near_sign : -bracket.near_sign;
-    // The far end may stand for a limit: it is never evaluated, nor returned.
+    // |V| at each end in long double, unknown where the end was placed in double (it is then
+    // evaluated at the end if it is to be compared) or is the far end, which may stand for a
+    // limit: that is never evaluated, nor returned.
     const wide unknown = std::numeric_limits<wide>::infinity();
-    Point p = bracket.at_near ? *bracket.at_near : v.slope_at(bracket.near);
-    wide size_lo = near_is_lo ? std::fabs(p.value) : unknown;
-    wide size_hi = near_is_lo ? unknown : std::fabs(p.value);
     double x = bracket.near;
-    int slow_steps = 0, same_side = 0;
-    int last_sign = bracket.near_sign;
     // In double while V is far enough from zero for its sign to be sure, where that is faster.
     bool precise = !has_quick_form<Evaluator>;
+    Point p{};
+    if constexpr (has_quick_form<Evaluator>) {
+        p = v.quick_at(x);
+        precise = std::fabs(p.value) <= p.error;
+    }
+    if (precise) {
+        p = bracket.at_near ? *bracket.at_near : v.slope_at(x);
+    }
+    wide size_lo = near_is_lo && precise ? std::fabs(p.value) : unknown;
+    wide size_hi = !near_is_lo && precise ? std::fabs(p.value) : unknown;
+    int slow_steps = 0, same_side = 0;
+    int last_sign = bracket.near_sign;
     for (int step = 0; step < 400; ++step) {
         const wide step_size = -p.value / p.slope;
         const double toward = step_size < 0 ? -std::numeric_limits<double>::infinity()
@@ -435,11 +446,12 @@ double refine(const Evaluator& v, const Bracket& bracket) {
             slow_steps = same_side = 0;
         }
         x = next;
-        const wide before = std::fabs(p.value);
+        wide before = std::fabs(p.value);
         if constexpr (has_quick_form<Evaluator>) {
             if (!precise) {
                 p = v.quick_at(x);
                 precise = std::fabs(p.value) <= p.error;
+                before = precise ? unknown : before;  // the quick form may measure V otherwise
             }
         }
         if (precise) {
@@ -450,10 +462,11 @@ double refine(const Evaluator& v, const Bracket& bracket) {
         if (s == 0) {
             return x;
         }
+        const wide size = precise ? std::fabs(p.value) : unknown;
         if (s == sign_lo) {
-            lo = x, size_lo = std::fabs(p.value);
+            lo = x, size_lo = size;
         } else {
-            hi = x, size_hi = std::fabs(p.value);
+            hi = x, size_hi = size;
         }
         if (neighbours(lo, hi)) {
             break;
@@ -477,9 +490,10 @@ double refine(const Evaluator& v, const Bracket& bracket) {
         }
         size_lo = std::fabs(v.slope_at(lo).value);
     }
-    if (size_hi == unknown && near_is_lo && neighbours(lo, hi)) {
+    if (size_hi == unknown) {
         const Point at_hi = v.slope_at(hi);
-        if (hi == std::numeric_limits<double>::max() && sign_of(at_hi.value) == sign_lo) {
+        if (hi == std::numeric_limits<double>::max() && neighbours(lo, hi) &&
+            sign_of(at_hi.value) == sign_lo) {
             return std::numeric_limits<double>::infinity();
         }
         size_hi = std::fabs(at_hi.value);

@@ -229,7 +229,7 @@ inline py::object datetime64_days(py::handle values) {
 
 // pandas' NaT is a datetime whose fields mean nothing: it is no date.
 inline bool is_pandas_nat(py::handle item) {
-    return std::string(Py_TYPE(item.ptr())->tp_name) == "NaTType";
+    return std::strcmp(Py_TYPE(item.ptr())->tp_name, "NaTType") == 0;
 }
 
 // A pandas object of time-zone-aware moments as the naive moments of their own clocks, so that
@@ -249,6 +249,9 @@ inline py::object local_moments(py::handle src) {
 // (NumPy's or pandas') as kNaT; nothing for anything else (a str, an int, a pandas Period),
 // which is refused, not parsed.
 inline std::optional<std::int64_t> item_day(py::handle item) {
+    if (PyDate_CheckExact(item.ptr()) || PyDateTime_CheckExact(item.ptr())) {
+        return day_of(item);
+    }
     if (is_pandas_nat(item)) {
         return kNaT;
     }
@@ -453,8 +456,11 @@ struct Parameter<std::vector<std::int64_t>> {
         if (py::detail::is_masked_array(src)) {
             throw py::type_error(py::detail::kMaskedMessage);
         }
-        const py::object dates = local_moments(src);
-        if (py::hasattr(dates, "dtype") && py::hasattr(dates, "__len__") &&
+        // A list or tuple needs none of the checks for arrays and pandas.
+        const bool sequence = PyList_Check(src.ptr()) || PyTuple_Check(src.ptr());
+        const py::object dates =
+            sequence ? py::reinterpret_borrow<py::object>(src) : local_moments(src);
+        if (!sequence && py::hasattr(dates, "dtype") && py::hasattr(dates, "__len__") &&
             dates.attr("dtype").attr("kind").cast<std::string>() != "O") {
             return load_datetime64(dates, value);
         }
