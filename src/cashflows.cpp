@@ -26,6 +26,7 @@ using roots::Point;
 using roots::sign_changes;
 using roots::sign_of;
 using roots::wide;
+using roots::wide_eps;
 
 double timing(When when) {
     return when == When::begin ? 1.0 : 0.0;
@@ -530,19 +531,76 @@ void require_period(double per) {
 
 // ---- rate: the annuity balance ---------------------------------------------------------------
 
-wide annuity_balance(double rate, double nper, double pmt, double pv, double fv, double w) {
-    const wide r = rate, n = nper;
-    if (r == 0) {
-        return pv + pmt * n + fv;
+// expm1(u) - u and r - log1p(r), each without cancellation where it is small: by their
+// Taylor series near zero (for log1p through z = r / (2 + r), log1p(r) = 2 atanh(z), so that
+// r - 2z = r^2 / (2 + r) is taken whole), and as written farther out, where at most two
+// bits cancel.
+wide expm1_less_argument(wide u) {
+    if (std::fabs(u) > 1) {
+        return std::expm1(u) - u;
     }
-    const wide log_growth = std::log1p(r);
-    if (r > 0) {
-        const wide discount = std::exp(-n * log_growth);
-        return pv + (pmt * (1 + r * w)) * (-std::expm1(-n * log_growth) / r) + fv * discount;
+    wide term = u * u / 2, sum = 0;
+    for (int k = 3; term != 0 && std::fabs(term) > std::fabs(sum) * wide_eps / 4; ++k) {
+        sum += term;
+        term *= u / k;
     }
-    return pv * std::exp(n * log_growth) + (pmt * (1 + r * w)) * (std::expm1(n * log_growth) / r) +
-           fv;
+    return sum;
 }
+
+wide argument_less_log1p(wide r) {
+    if (std::fabs(r) > 0.5L) {
+        return r - std::log1p(r);
+    }
+    const wide z = r / (2 + r), z2 = z * z;
+    wide power = z * z2, series = 0;  // 2 * (z^3 / 3 + z^5 / 5 + ...)
+    for (int k = 3; power != 0 && std::fabs(power) > std::fabs(series) * wide_eps / 4; k += 2) {
+        series += 2 * power / k;
+        power *= z2;
+    }
+    return r * r / (2 + r) - series;
+}
+
+// The balance whose root is the rate. Where nper * |log1p(r)| <= 1 it is taken as S plus parts
+// proportional to r, S = pv + pmt * nper + fv exact (rounded once), so that its error is
+// relative to r and a rate near zero is found to the last bit: with L = log1p(r), e =
+// expm1(-+nper * L) and A = -+e / r (the annuity factor, nper at r = 0),
+//   r > 0: S + pmt * ((A - nper) + r * w * A) + fv * e,  A - nper = -(E + nper * G) / r,
+//   r < 0: S + pv * e + pmt * ((A - nper) + r * w * A),  A - nper = (E - nper * G) / r,
+// E = expm1_less_argument(-+nper * L) and G = argument_less_log1p(r).
+class AnnuityBalance {
+public:
+    AnnuityBalance(double nper, double pmt, double pv, double fv, double w)
+        : nper_(nper), pmt_(pmt), pv_(pv), fv_(fv), w_(w) {
+        const double product = pmt * nper;
+        sum_ = roots::exact_sum({pv, product, std::fma(pmt, nper, -product), fv});
+    }
+
+    wide operator()(double rate) const {
+        const wide r = rate, n = nper_;
+        if (r == 0) {
+            return sum_;
+        }
+        const wide log_growth = std::log1p(r);
+        const bool above = r > 0;
+        const wide u = above ? -n * log_growth : n * log_growth;
+        const wide e = std::expm1(u);
+        if (std::fabs(u) <= 1 && std::isfinite(sum_)) {
+            const wide extra = expm1_less_argument(u), log_part = n * argument_less_log1p(r);
+            const wide factor = above ? -e / r : e / r;
+            const wide factor_less_n = above ? -(extra + log_part) / r : (extra - log_part) / r;
+            const wide payments = pmt_ * (factor_less_n + r * w_ * factor);
+            return above ? sum_ + payments + fv_ * e : sum_ + pv_ * e + payments;
+        }
+        if (above) {
+            return pv_ + (pmt_ * (1 + r * w_)) * (-e / r) + fv_ * std::exp(u);
+        }
+        return pv_ * std::exp(u) + (pmt_ * (1 + r * w_)) * (e / r) + fv_;
+    }
+
+private:
+    double nper_, pmt_, pv_, fv_, w_;
+    wide sum_;
+};
 
 }  // namespace
 
@@ -621,8 +679,8 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
     if (pmt == 0.0 && pv == 0.0 && fv == 0.0) {
         throw std::invalid_argument("pmt, pv and fv are all zero");
     }
+    const AnnuityBalance balance(nper, pmt, pv, fv, timing(when));
     const double w = timing(when);
-    const auto balance = [&](double r) { return annuity_balance(r, nper, pmt, pv, fv, w); };
     const wide at_zero = balance(0.0);
     if (at_zero == 0) {
         return 0.0;

@@ -294,6 +294,50 @@ def test_irr_is_the_root_closest_to_zero_within_one_ulp(changes):
         assert ulps_from(cf.irr(values), mp.mpf(root)) <= 1, values
 
 
+# The roots hardest to get to the last bit, at 50 digits, made by tools/hard_roots.py: tiny
+# roots of both signs (plain and dated), exact ties, double and triple roots, flows made from
+# chosen roots, 10,000 values, and annuities at rates near zero.
+HARD_ROOTS = [
+    json.loads(line)
+    for line in (pathlib.Path(__file__).parent / "data" / "hard_roots.jsonl")
+    .read_text()
+    .splitlines()
+]
+
+
+def hard_result(case):
+    def number(v):
+        return float.fromhex(v) if isinstance(v, str) else float(v)
+
+    if "nper" in case:
+        arguments = [number(case[k]) for k in ("nper", "pmt", "pv", "fv")]
+        return cf.rate(*arguments, case["when"])
+    values = [number(v) for v in case["values"]]
+    if "days" in case:
+        return cf.xirr(values, [D(2000, 1, 1) + datetime.timedelta(days=d) for d in case["days"]])
+    return cf.irr(values)
+
+
+@pytest.mark.parametrize(
+    "group",
+    ["tiny roots", "tiny dated roots", "ties", "double roots", "chosen roots", "long flows",
+     "long dated flows", "annuities near zero"],
+)  # fmt: skip
+def test_hard_roots_within_one_ulp(group):
+    cases = [c for c in HARD_ROOTS if c["group"] == group]
+    assert cases
+    for case in cases:
+        assert ulps_from(hard_result(case), mp.mpf(case["root"])) <= 1, case.get("values", case)
+
+
+def test_triple_roots_to_the_precision_the_flows_allow():
+    # A sign change where V is flat to third order: the rounding of V, about 1e-19 of the
+    # flows' magnitudes, hides it over a cube root of that.
+    for case in (c for c in HARD_ROOTS if c["group"] == "triple roots"):
+        root = mp.mpf(case["root"])
+        assert abs(hard_result(case) - root) <= 1e-5 * abs(root), case["values"]
+
+
 def changes_sign_within_one_ulp(function, root):
     """The exact function changes sign (or is zero) between root and a neighbouring double."""
     step = math.ulp(root)
