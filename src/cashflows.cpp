@@ -59,7 +59,7 @@ public:
         };
         Expansion e{};
         wide running = 0, quotient = 0, quotient_size = 0;
-        for_each_value([&](wide v) {
+        for_each_value([&](double v) {
             for (int k = kTaylorOrder; k > 1; --k) {
                 e.coefficient[k] = times_double(e.coefficient[k]) + e.coefficient[k - 1];
             }
@@ -90,36 +90,147 @@ public:
         return above_ ? (a - b) / ((1 + a) * (1 + b)) : b - a;
     }
 
-    // V and its derivative only, for Newton steps.
+    // V and its derivative, for Newton steps, and a bound on V's rounding (what expand's
+    // error_scale is, in double beside the long double sums, times the rounding margin).
     Point slope_at(double r) const {
+        if (r == 0 && std::isfinite(sum_)) {
+            // V(0) is the exact sum; dV/dr = -sum(k * values[k]) above, and below, where V is
+            // the present value times (1 + r)^(n - 1), sum((n - 1 - k) * values[k]).
+            wide slope = 0;
+            const wide last = static_cast<wide>(values_.size() - 1);
+            for (std::size_t k = 0; k < values_.size(); ++k) {
+                slope += (above_ ? -static_cast<wide>(k) : last - k) * values_[k];
+            }
+            return {sum_, roots::rounding_margin(size()) * std::fabs(sum_), slope};
+        }
         const Step times = step(r);
+        const double y = static_cast<double>(times.y), t = static_cast<double>(times.t);
+        const auto times_double = [&](double acc) {
+            return times.direct ? acc * y : acc + acc * t;
+        };
+        const wide margin = roots::rounding_margin(size());
         wide value = 0, slope = 0;
+        double magnitude = 0;
         if (times.near_zero) {
             // V = S + t * Q(y), V' = Q(y) + t * Q'(y).
             wide running = 0, quotient = 0;
-            for_each_value([&](wide v) {
+            double quotient_size = 0, running_double = 0;
+            for_each_value([&](double v) {
                 slope = times(slope) + quotient;
                 quotient = times(quotient) + running;
+                quotient_size = times_double(quotient_size) + std::fabs(running_double);
+                magnitude = times_double(magnitude) + std::fabs(v);
                 running += v;
+                running_double += v;
             });
-            return {sum_ + times.t * quotient, 0, (quotient + times.t * slope) * times.chain()};
+            const wide scale =
+                std::fabs(sum_) + std::fabs(times.t) * (quotient_size + size() * magnitude);
+            return {sum_ + times.t * quotient, margin * scale,
+                    (quotient + times.t * slope) * times.chain()};
         }
-        for_each_value([&](wide v) {
+        for_each_value([&](double v) {
             slope = times(slope) + value;
             value = times(value) + v;
+            magnitude = times_double(magnitude) + std::fabs(v);
         });
-        return {value, 0, slope * times.chain()};
+        return {value, margin * magnitude, slope * times.chain()};
     }
 
-    // The same in double by Horner's rule in y, for the Newton steps far from the root: error
-    // bounds the rounding of the value (the sum's and that of y, which moves y^k by k ulps).
+    // V's exact sign, where the flows are few enough to afford it: that of the present value
+    // times (1 + r)^(n - 1), sum(values[k] * g^(n - 1 - k)), by Horner's rule in g = 1 + r
+    // (held exactly as two doubles) over exact partial sums, each product split exactly by
+    // fma. None where a partial overflows or underflows, which would leave it inexact.
+    std::optional<int> exact_sign(double r) const {
+        if (const std::optional<int> sign = compensated_sign(r)) {
+            return sign;
+        }
+        if (values_.size() > kExactSignLimit) {
+            return std::nullopt;
+        }
+        const double g_high = 1.0 + r;
+        const double g_low = r - (g_high - 1.0);  // exact: |r| < 1 or r > 1, as in TwoSum
+        std::vector<double> acc, terms;
+        for (double v : values_) {
+            terms.clear();
+            for (double part : acc) {
+                for (double g : {g_high, g_low}) {
+                    const double product = part * g;
+                    if (g == 0.0) {
+                        continue;
+                    }
+                    if (!std::isfinite(product) ||
+                        (product != 0.0 && std::fabs(product) < 0x1p-960)) {
+                        return std::nullopt;
+                    }
+                    terms.push_back(product);
+                    terms.push_back(std::fma(part, g, -product));
+                }
+            }
+            terms.push_back(v);
+            acc = roots::exact_partials(terms);
+        }
+        // The largest partial that is not zero has the sum's sign (the largest may cancel).
+        const auto leading =
+            std::find_if(acc.rbegin(), acc.rend(), [](double x) { return x != 0; });
+        return leading == acc.rend() ? 0 : sign_of(*leading);
+    }
+
+    // The sign of the same polynomial, sum(values[k] * g^(n - 1 - k)), by compensated Horner's
+    // rule in double (each step acc + acc * r + value with its rounding errors caught exactly,
+    // by Dekker's product and two-sums, and carried in a second sum): as accurate as in twice
+    // double's precision, more than long double has. Where the result exceeds its error bound,
+    // 2u|result| + 2 gamma(3n + 2)^2 * sum(|values[k]| * (1 + |r|)^(n - 1 - k)) (u = 2^-53,
+    // the sum widened for its own rounding), its sign is exact; none where it does not.
+    std::optional<int> compensated_sign(double r) const {
+        const auto split = [](double a, double& high, double& low) {
+            const double c = 134217729.0 * a;  // 2^27 + 1
+            high = c - (c - a);
+            low = a - high;
+        };
+        double r_high, r_low;
+        split(r, r_high, r_low);
+        double acc = 0, correction = 0, magnitude = 0;
+        for (const double v : values_) {
+            double acc_high, acc_low;
+            split(acc, acc_high, acc_low);
+            const double product = acc * r;
+            const double product_error =
+                ((acc_high * r_high - product) + acc_high * r_low + acc_low * r_high) +
+                acc_low * r_low;
+            const double grown = acc + product;
+            const double grown_back = grown - acc;
+            const double grown_error = (acc - (grown - grown_back)) + (product - grown_back);
+            const double next = grown + v;
+            const double next_back = next - grown;
+            const double next_error = (grown - (next - next_back)) + (v - next_back);
+            correction = correction + correction * r + (product_error + grown_error + next_error);
+            acc = next;
+            magnitude = magnitude + magnitude * std::fabs(r) + std::fabs(v);
+        }
+        const double result = acc + correction;
+        const double n = static_cast<double>(size());
+        const double u = eps / 2, gamma = (3 * n + 2) * u / (1 - (3 * n + 2) * u);
+        const double bound =
+            2 * u * std::fabs(result) + 2 * gamma * gamma * magnitude * (1 + 4 * n * u);
+        if (!std::isfinite(result) || !std::isfinite(bound) || !(std::fabs(result) > bound)) {
+            return std::nullopt;
+        }
+        return sign_of(result);
+    }
+
+    // For the Newton steps far from the root, in double by Horner's rule in y: log(P / N), P
+    // and N the values of the flows received and paid (of V's sign, and nearer a straight line
+    // in r than V), its derivative, and a bound on its rounding beyond which V's sign is
+    // certain: V's rounding (the sums' and that of y, which moves y^k by k ulps) is within
+    // (6n + 16) ulps of P + N, and |log(P / N)| <= |P - N| / min(P, N).
     Point quick_at(double r) const {
         const double y = above_ ? 1.0 / (1.0 + r) : 1.0 + r;
-        double value = 0.0, slope = 0.0, size = 0.0;
+        double received = 0.0, paid = 0.0, received_slope = 0.0, paid_slope = 0.0;
         const auto add = [&](double v) {
-            slope = slope * y + value;
-            value = value * y + v;
-            size = size * y + std::fabs(v);
+            received_slope = received_slope * y + received;
+            paid_slope = paid_slope * y + paid;
+            received = received * y + (v > 0.0 ? v : 0.0);
+            paid = paid * y + (v < 0.0 ? -v : 0.0);
         };
         if (above_) {
             std::for_each(values_.rbegin(), values_.rend(), add);
@@ -127,7 +238,11 @@ public:
             std::for_each(values_.begin(), values_.end(), add);
         }
         const double n = static_cast<double>(values_.size());
-        return {value, (6.0 * n + 16.0) * eps * size, above_ ? -(y * y) * slope : slope};
+        const double error = (6.0 * n + 16.0) * eps * (received + paid);
+        const double ratio = std::log(received / paid);
+        const double per_rate = above_ ? -(y * y) : 1.0;
+        return {ratio, error / std::min(received, paid) + 4.0 * eps * (1.0 + std::fabs(ratio)),
+                (received_slope / received - paid_slope / paid) * per_rate};
     }
 
     // At the far end (x or g near 0) the flow with the lowest power rules.
@@ -154,6 +269,9 @@ public:
     }
 
 private:
+    // Flows beyond this many are not evaluated exactly (the cost grows as their square).
+    static constexpr std::size_t kExactSignLimit = 512;
+
     // Multiplication by x (above) or g (below), and dV/dr from dV/dy: dx/dr = -x^2 above,
     // dg/dr = 1 below.
     struct Step {
@@ -182,11 +300,11 @@ private:
     void for_each_value(Visit&& step) const {
         if (above_) {
             for (std::size_t i = values_.size(); i-- > 0;) {
-                step(wide{values_[i]});
+                step(values_[i]);
             }
         } else {
             for (double v : values_) {
-                step(wide{v});
+                step(v);
             }
         }
     }

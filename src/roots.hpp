@@ -15,6 +15,9 @@
 //                               zero, V or a function of V's sign that Newton's method
 //                               solves faster, its derivative, and `error`, a bound beyond
 //                               which the value's sign is V's for certain;
+//   std::optional<int> exact_sign(double r)   optional: V's sign for certain, or none where
+//                               it cannot be had, for where long double leaves it undecided
+//                               (slope_at's `error` then bounds the rounding of its value);
 //   int far_sign()              the sign V keeps at the far end of the side (r to infinity
 //                               above, r to -1 below);
 //   bool no_root_beyond(double s)   whether V keeps that sign for every distance beyond s;
@@ -113,11 +116,10 @@ struct Expansion {
     wide error_scale;  // what the rounding error of value is relative to
 };
 
-// The sum of values, exact but for one rounding to long double: the doubles are kept as a
-// list of non-overlapping partial sums (Shewchuk's algorithm, as Python's math.fsum), added
-// smallest first. The value of cash flows at r = 0 is their sum, and near r = 0 the value
-// functions add to it a part proportional to r, so that their error is relative to r.
-inline wide exact_sum(const std::vector<double>& values) {
+// The exact sum of values as non-overlapping partial sums in increasing size (Shewchuk's
+// algorithm, as Python's math.fsum; the largest may be zero): the largest that is not zero has
+// the sum's sign. Exact unless a partial overflows.
+inline std::vector<double> exact_partials(const std::vector<double>& values) {
     std::vector<double> partials;
     for (double x : values) {
         std::size_t kept = 0;
@@ -135,11 +137,24 @@ inline wide exact_sum(const std::vector<double>& values) {
         partials.resize(kept);
         partials.push_back(x);
     }
+    return partials;
+}
+
+// The sum of values, exact but for one rounding to long double: its partials added smallest
+// first. The value of cash flows at r = 0 is their sum, and near r = 0 the value functions
+// add to it a part proportional to r, so that their error is relative to r.
+inline wide exact_sum(const std::vector<double>& values) {
     wide sum = 0;
-    for (double partial : partials) {
+    for (double partial : exact_partials(values)) {
         sum += partial;
     }
     return sum;
+}
+
+// What V's rounding error in long double is bounded by, relative to the evaluator's
+// error_scale, for n terms.
+inline wide rounding_margin(std::size_t n) {
+    return (4 * static_cast<wide>(n) + 8) * wide_eps;
 }
 
 // A bound on the rounding error of a sum of n terms in double evaluated by Horner's rule or
@@ -216,6 +231,26 @@ inline bool rules_out(const Expansion& e, double d, double bound, wide margin_fa
 inline bool keeps_sign(const Expansion& e, int order, double d, double bound, double error) {
     return std::fabs(e.coefficient[order]) - error * e.magnitude[order] >
            taylor_reach(e, d, bound, error, order);
+}
+
+template <class Evaluator, class = void>
+inline constexpr bool has_exact_sign = false;
+template <class Evaluator>
+inline constexpr bool has_exact_sign<
+    Evaluator, std::void_t<decltype(std::declval<const Evaluator&>().exact_sign(0.0))>> = true;
+
+// V's sign at r from its value in long double; where that is zero (its terms cancelled to
+// below its precision), the exact sign where the evaluator offers one.
+template <class Evaluator>
+int sign_at(const Evaluator& v, double r, wide value) {
+    if constexpr (has_exact_sign<Evaluator>) {
+        if (value == 0) {
+            if (const std::optional<int> exact = v.exact_sign(r)) {
+                return *exact;
+            }
+        }
+    }
+    return sign_of(value);
 }
 
 // Bisection over the doubles between near (where f has sign near_sign) and far (where it has
@@ -304,7 +339,7 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         double a, b;  // distances, a < b
         Expansion ea, eb;
     };
-    const wide margin_factor = (4 * static_cast<wide>(v.size()) + 8) * wide_eps;
+    const wide margin_factor = rounding_margin(v.size());
     const double error = rounding_error(v.size());
     std::vector<Interval> pending{{0.0, far, v.expand(0.0), v.expand(side * far)}};
     checkpoint(v.size());
@@ -314,7 +349,8 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         }
         const Interval iv = pending.back();
         pending.pop_back();
-        const int sa = sign_of(iv.ea.value), sb = sign_of(iv.eb.value);
+        const int sa = sign_at(v, side * iv.a, iv.ea.value);
+        const int sb = sign_at(v, side * iv.b, iv.eb.value);
         if (sa == 0) {
             return Bracket{side * iv.a, side * iv.a, 0, std::nullopt};
         }
@@ -357,7 +393,7 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         if (stepped || monotone) {
             const Expansion at_past = v.expand(side * past);
             checkpoint(v.size());
-            if (monotone && sign_of(at_past.value) != sa) {
+            if (monotone && sign_at(v, side * past, at_past.value) != sa) {
                 return Bracket{side * iv.a, side * past, sa, std::nullopt};
             }
             pending.push_back({past, iv.b, at_past, iv.eb});
@@ -398,6 +434,60 @@ template <class Evaluator>
 inline constexpr bool has_quick_form<
     Evaluator, std::void_t<decltype(std::declval<const Evaluator&>().quick_at(0.0))>> = true;
 
+// Where long double leaves V's sign undecided at a pair of neighbours lo < hi (|V| within its
+// rounding margin at either), the exact signs settle it: a sign change between them stands
+// (nothing is returned); otherwise the search steps outwards from the pair, doubling the
+// number of doubles it passes, until the exact sign changes, and bisects there over doubles
+// by exact signs. The root of the two sides nearest to zero is returned. Nothing is returned
+// where an exact sign cannot be had (the evaluator gives none) or the steps leave the domain.
+template <class Evaluator>
+std::optional<double> settle_exactly(const Evaluator& v, double lo, double hi, int wide_sign_lo,
+                                     int wide_sign_hi, bool decided_lo, bool decided_hi) {
+    const std::optional<int> sign_lo = decided_lo ? wide_sign_lo : v.exact_sign(lo);
+    const std::optional<int> sign_hi = decided_hi ? wide_sign_hi : v.exact_sign(hi);
+    if (!sign_lo || !sign_hi) {
+        return std::nullopt;
+    }
+    if (*sign_lo == 0 || *sign_hi == 0) {
+        return *sign_lo == 0 ? lo : hi;
+    }
+    if (*sign_lo != *sign_hi) {
+        return std::nullopt;
+    }
+    const int sign = *sign_lo;
+    const auto exact = [&](double x) -> wide {
+        checkpoint(v.size());
+        return *v.exact_sign(x);  // available: the evaluator gave one at lo and hi
+    };
+    std::optional<double> best;
+    for (std::int64_t step = 1; step > 0 && !best; step *= 2) {
+        for (const bool below : {true, false}) {
+            const double from = below ? lo : hi;
+            const double to = from_order_key(order_key(from) + (below ? -step : step));
+            if (!(to > -1.0 && to < std::numeric_limits<double>::max()) || (from < 0) != (to < 0)) {
+                continue;  // outside the domain, or on the other side of zero
+            }
+            const std::optional<int> at_to = v.exact_sign(to);
+            if (!at_to || *at_to == sign) {
+                continue;
+            }
+            const Ends ends = bisect_doubles(exact, from, to, sign);
+            const double root =
+                std::fabs(v.slope_at(ends.near).value) <= std::fabs(v.slope_at(ends.far).value)
+                    ? ends.near
+                    : ends.far;
+            if (!best || std::fabs(root) < std::fabs(*best) ||
+                (std::fabs(root) == std::fabs(*best) && root > *best)) {
+                best = root;
+            }
+        }
+        if (step >= (std::int64_t{1} << 52)) {
+            break;  // a factor of two and more: no rounding band is that wide
+        }
+    }
+    return best;
+}
+
 // From a bracket to neighbouring doubles: Newton steps from the near end, kept inside the
 // bracket, with a bisection whenever two steps in a row are slow or 32 stay on one side.
 template <class Evaluator>
@@ -426,6 +516,10 @@ double refine(const Evaluator& v, const Bracket& bracket) {
     }
     wide size_lo = near_is_lo && precise ? std::fabs(p.value) : unknown;
     wide size_hi = !near_is_lo && precise ? std::fabs(p.value) : unknown;
+    // At each end the bound on the rounding of V, where the evaluator gives one, and |V'|.
+    wide error_lo = near_is_lo ? p.error : 0, error_hi = near_is_lo ? 0 : p.error;
+    wide slope_lo = near_is_lo ? std::fabs(p.slope) : 0;
+    wide slope_hi = near_is_lo ? 0 : std::fabs(p.slope);
     int slow_steps = 0, same_side = 0;
     int last_sign = bracket.near_sign;
     for (int step = 0; step < 400; ++step) {
@@ -458,15 +552,15 @@ double refine(const Evaluator& v, const Bracket& bracket) {
             p = v.slope_at(x);
         }
         checkpoint(v.size());
-        const int s = sign_of(p.value);
+        const int s = sign_at(v, x, p.value);
         if (s == 0) {
             return x;
         }
         const wide size = precise ? std::fabs(p.value) : unknown;
         if (s == sign_lo) {
-            lo = x, size_lo = size;
+            lo = x, size_lo = size, error_lo = p.error, slope_lo = std::fabs(p.slope);
         } else {
-            hi = x, size_hi = size;
+            hi = x, size_hi = size, error_hi = p.error, slope_hi = std::fabs(p.slope);
         }
         if (neighbours(lo, hi)) {
             break;
@@ -475,6 +569,9 @@ double refine(const Evaluator& v, const Bracket& bracket) {
         // side of the root for 32 steps (on a convex V far from its root, a root beyond
         // 1e100 say, each step only halves V).
         slow_steps = std::fabs(p.value) > before / 2 ? slow_steps + 1 : 0;
+        if (p.value == 0) {
+            slow_steps = 2;  // V cancelled to zero, its sign exact: Newton has nothing to go on
+        }
         same_side = s == last_sign ? same_side + 1 : 0;
         last_sign = s;
     }
@@ -488,7 +585,9 @@ double refine(const Evaluator& v, const Bracket& bracket) {
         if (lo == -1.0) {
             return hi;
         }
-        size_lo = std::fabs(v.slope_at(lo).value);
+        const Point at_lo = v.slope_at(lo);
+        size_lo = std::fabs(at_lo.value), error_lo = at_lo.error;
+        slope_lo = std::fabs(at_lo.slope);
     }
     if (size_hi == unknown) {
         const Point at_hi = v.slope_at(hi);
@@ -496,7 +595,26 @@ double refine(const Evaluator& v, const Bracket& bracket) {
             sign_of(at_hi.value) == sign_lo) {
             return std::numeric_limits<double>::infinity();
         }
-        size_hi = std::fabs(at_hi.value);
+        size_hi = std::fabs(at_hi.value), error_hi = at_hi.error;
+        slope_hi = std::fabs(at_hi.slope);
+    }
+    if constexpr (has_exact_sign<Evaluator>) {
+        // Where long double leaves a sign undecided, the exact root lies within error / |V'| of
+        // that end: within a quarter of the step to the other end, either end is within one
+        // ulp of it; farther (a root where V is flat, or its terms far larger than V'), the
+        // exact signs decide.
+        const wide spacing = static_cast<wide>(hi) - lo;
+        const auto unsettled = [spacing](wide size, wide error, wide slope) {
+            return size <= error && 4 * error >= slope * spacing;
+        };
+        const bool unsettled_lo = unsettled(size_lo, error_lo, slope_lo);
+        const bool unsettled_hi = unsettled(size_hi, error_hi, slope_hi);
+        if (neighbours(lo, hi) && (unsettled_lo || unsettled_hi)) {
+            if (const std::optional<double> settled = settle_exactly(
+                    v, lo, hi, sign_lo, -sign_lo, size_lo > error_lo, size_hi > error_hi)) {
+                return *settled;
+            }
+        }
     }
     if (size_lo == 0 || size_hi == 0) {
         return size_lo == 0 ? lo : hi;

@@ -320,22 +320,14 @@ def hard_result(case):
 
 @pytest.mark.parametrize(
     "group",
-    ["tiny roots", "tiny dated roots", "ties", "double roots", "chosen roots", "long flows",
-     "long dated flows", "annuities near zero"],
+    ["tiny roots", "tiny dated roots", "ties", "double roots", "triple roots", "chosen roots",
+     "long flows", "long dated flows", "annuities near zero"],
 )  # fmt: skip
 def test_hard_roots_within_one_ulp(group):
     cases = [c for c in HARD_ROOTS if c["group"] == group]
     assert cases
     for case in cases:
         assert ulps_from(hard_result(case), mp.mpf(case["root"])) <= 1, case.get("values", case)
-
-
-def test_triple_roots_to_the_precision_the_flows_allow():
-    # A sign change where V is flat to third order: the rounding of V, about 1e-19 of the
-    # flows' magnitudes, hides it over a cube root of that.
-    for case in (c for c in HARD_ROOTS if c["group"] == "triple roots"):
-        root = mp.mpf(case["root"])
-        assert abs(hard_result(case) - root) <= 1e-5 * abs(root), case["values"]
 
 
 def changes_sign_within_one_ulp(function, root):

@@ -38,14 +38,20 @@
 // stretches about 1 / n wide near r = 0, where n flows of random signs wiggle, so that the
 // number of evaluations grows slowly with n (for 10^4 to 10^7 flows of random signs, 40 to
 // 100), and the search is stopped by a ValueError after 200,000 stretches.
-// Conditioning. With V's rounding margin d (about 4n ulps of the sum of the terms' magnitudes,
-// in long double), a simple root is determined to d / |V'|, far below one ulp; a double root
-// only to sqrt(2d / |V''|), about 1e-10 relative for ordinary flows. The turning point of V is
-// as well conditioned as a simple root of V', so an exactly representable double root (0.25
-// for the flows 1, -2.5, 1.5625) comes back exactly; two roots closer than that bound come
-// back as the one turning point between them, and a touch that comes within d of zero as a
-// root there. A root of odd multiplicity m >= 3 is a sign change, found to about
-// (d / |c_m|)^(1 / m) with c_m V's m-th Taylor coefficient (2e-7 for a triple root at 0.25).
+// Conditioning. With V's rounding margin d in long double (4n + 8 ulps of the sum of the
+// terms' magnitudes), a simple root is placed to d / |V'|. Where that is a quarter of a step
+// between doubles or more at the pair the search ends on (ill-conditioned flows, whose terms
+// far outweigh V' there, or a root where V is flat), irr takes the signs there from a
+// compensated Horner's rule in double, as accurate as twice double's precision and with an
+// error bound, and where that does not decide either, from the flows' exact value (up to 512
+// flows, by exact partial sums); if the exact sign changes elsewhere, the search steps out
+// to it and bisects by exact signs. So irr's simple and triple roots are within one ulp (the
+// flows 1, -3.75, 4.6875, -1.953125, whose root at 0.25 is triple, give 0.25). A double root
+// is a turning point of V, as well conditioned as a simple root of V', so one that is a double
+// comes back exactly (0.25 for 1, -2.5, 1.5625); the flows fix it to sqrt(2d / |V''|) only,
+// and two roots closer than that come back as the turning point between them. xirr's terms
+// have no exact form: its roots are placed to d / |V'|, a root of odd multiplicity m >= 3 to
+// about (d / |c_m|)^(1 / m), c_m V's m-th Taylor coefficient.
 // rate has at most two roots (pv, pmt and fv change sign at most twice) and its value
 // function at most one turning point on each side: it is found by a golden-section search for
 // that turning point and bisection.
