@@ -218,11 +218,11 @@ public:
         return sign_of(result);
     }
 
-    // For the Newton steps far from the root, in double by Horner's rule in y: log(P / N), P
-    // and N the values of the flows received and paid (of V's sign, and nearer a straight line
-    // in r than V), its derivative, and a bound on its rounding beyond which V's sign is
-    // certain: V's rounding (the sums' and that of y, which moves y^k by k ulps) is within
-    // (6n + 16) ulps of P + N, and |log(P / N)| <= |P - N| / min(P, N).
+    // For the Newton steps far from the root, in double by Horner's rule in y: f = (P - N) /
+    // sqrt(P * N) = 2 sinh(log(P / N) / 2), P and N the values of the flows received and paid
+    // (of V's sign, nearer a straight line in r than V, and cheaper than the logarithm), its
+    // derivative, and a bound on its rounding beyond which V's sign is certain: V's rounding
+    // (the sums' and that of y, which moves y^k by k ulps) is within (6n + 16) ulps of P + N.
     Point quick_at(double r) const {
         const double y = above_ ? 1.0 / (1.0 + r) : 1.0 + r;
         double received = 0.0, paid = 0.0, received_slope = 0.0, paid_slope = 0.0;
@@ -239,10 +239,13 @@ public:
         }
         const double n = static_cast<double>(values_.size());
         const double error = (6.0 * n + 16.0) * eps * (received + paid);
-        const double ratio = std::log(received / paid);
+        const double mean = std::sqrt(received * paid), difference = received - paid;
         const double per_rate = above_ ? -(y * y) : 1.0;
-        return {ratio, error / std::min(received, paid) + 4.0 * eps * (1.0 + std::fabs(ratio)),
-                (received_slope / received - paid_slope / paid) * per_rate};
+        const double slope = ((received_slope - paid_slope) -
+                              difference * (received_slope * paid + received * paid_slope) /
+                                  (2.0 * received * paid)) /
+                             mean * per_rate;
+        return {difference / mean, (error / mean) * (1.0 + 8.0 * eps), slope};
     }
 
     // At the far end (x or g near 0) the flow with the lowest power rules.
