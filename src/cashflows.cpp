@@ -681,10 +681,11 @@ wide argument_less_log1p(wide r) {
     return r * r / (2 + r) - series;
 }
 
-// The balance whose root is the rate. Where nper * |log1p(r)| <= 1 it is taken as S plus parts
-// proportional to r, S = pv + pmt * nper + fv exact (rounded once), so that its error is
-// relative to r and a rate near zero is found to the last bit: with L = log1p(r), e =
-// expm1(-+nper * L) and A = -+e / r (the annuity factor, nper at r = 0),
+// The balance whose root is the rate. Where nper * |log1p(r)| <= 1/16 it is taken as S plus
+// parts proportional to r, S = pv + pmt * nper + fv exact (rounded once), so that its error
+// is relative to r and a rate near zero is found to the last bit (farther out the rate moves
+// the balance by more than 2^-56 of its terms in an ulp, more than the closed form's rounding):
+// with L = log1p(r), e = expm1(-+nper * L) and A = -+e / r (the annuity factor, nper at 0),
 //   r > 0: S + pmt * ((A - nper) + r * w * A) + fv * e,  A - nper = -(E + nper * G) / r,
 //   r < 0: S + pv * e + pmt * ((A - nper) + r * w * A),  A - nper = (E - nper * G) / r,
 // E = expm1_less_argument(-+nper * L) and G = argument_less_log1p(r).
@@ -705,7 +706,7 @@ public:
         const bool above = r > 0;
         const wide u = above ? -n * log_growth : n * log_growth;
         const wide e = std::expm1(u);
-        if (std::fabs(u) <= 1 && std::isfinite(sum_)) {
+        if (std::fabs(u) <= 0.0625L && std::isfinite(sum_)) {
             const wide extra = expm1_less_argument(u), log_part = n * argument_less_log1p(r);
             const wide factor = above ? -e / r : e / r;
             const wide factor_less_n = above ? -(extra + log_part) / r : (extra - log_part) / r;
@@ -713,9 +714,9 @@ public:
             return above ? sum_ + payments + fv_ * e : sum_ + pv_ * e + payments;
         }
         if (above) {
-            return pv_ + (pmt_ * (1 + r * w_)) * (-e / r) + fv_ * std::exp(u);
+            return pv_ + (pmt_ * (1 + r * w_)) * (-e / r) + fv_ * exp_wide(u);
         }
-        return pv_ * std::exp(u) + (pmt_ * (1 + r * w_)) * (e / r) + fv_;
+        return pv_ * exp_wide(u) + (pmt_ * (1 + r * w_)) * (e / r) + fv_;
     }
 
 private:
