@@ -233,6 +233,12 @@ inline bool keeps_sign(const Expansion& e, int order, double d, double bound, do
            taylor_reach(e, d, bound, error, order);
 }
 
+// The evaluator's optional members: quick_at and exact_sign.
+template <class Evaluator, class = void>
+inline constexpr bool has_quick_form = false;
+template <class Evaluator>
+inline constexpr bool has_quick_form<
+    Evaluator, std::void_t<decltype(std::declval<const Evaluator&>().quick_at(0.0))>> = true;
 template <class Evaluator, class = void>
 inline constexpr bool has_exact_sign = false;
 template <class Evaluator>
@@ -428,12 +434,6 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
     return std::nullopt;
 }
 
-template <class Evaluator, class = void>
-inline constexpr bool has_quick_form = false;
-template <class Evaluator>
-inline constexpr bool has_quick_form<
-    Evaluator, std::void_t<decltype(std::declval<const Evaluator&>().quick_at(0.0))>> = true;
-
 // Where long double leaves V's sign undecided at a pair of neighbours lo < hi (|V| within its
 // rounding margin at either), the exact signs settle it: a sign change between them stands
 // (nothing is returned); otherwise the search steps outwards from the pair, doubling the
@@ -457,7 +457,8 @@ std::optional<double> settle_exactly(const Evaluator& v, double lo, double hi, i
     const int sign = *sign_lo;
     const auto exact = [&](double x) -> wide {
         checkpoint(v.size());
-        return *v.exact_sign(x);  // available: the evaluator gave one at lo and hi
+        const std::optional<int> at_x = v.exact_sign(x);
+        return at_x ? *at_x : sign_of(v.slope_at(x).value);  // long double's, where none
     };
     std::optional<double> best;
     for (std::int64_t step = 1; step > 0 && !best; step *= 2) {
