@@ -540,12 +540,17 @@ double refine(const Evaluator& v, const Bracket& bracket) {
             next = split(lo, hi);
             slow_steps = same_side = 0;
         }
+        // A Newton step in double this short lands where double can no longer tell V's sign:
+        // long double takes over at once.
+        const bool converged = !precise && std::fabs(next - x) <= 0x1p-26 * std::fabs(x);
         x = next;
         wide before = std::fabs(p.value);
         if constexpr (has_quick_form<Evaluator>) {
             if (!precise) {
-                p = v.quick_at(x);
-                precise = std::fabs(p.value) <= p.error;
+                if (!converged) {
+                    p = v.quick_at(x);
+                }
+                precise = converged || std::fabs(p.value) <= p.error;
                 before = precise ? unknown : before;  // the quick form may measure V otherwise
             }
         }
