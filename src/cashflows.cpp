@@ -343,13 +343,21 @@ wide exp_wide(wide a) {
     if constexpr (std::numeric_limits<wide>::digits != 64) {
         return std::exp(a);
     } else {
-        static const std::array<wide, 32> powers = [] {
-            std::array<wide, 32> table{};
-            for (std::size_t j = 0; j < table.size(); ++j) {
-                table[j] = std::exp2(static_cast<wide>(j) / 32);
-            }
-            return table;
-        }();
+        // 2^(j / 32) rounded to 64 bits (made with mpmath): written out, so that every compiler
+        // and C library gives the same table.
+        static constexpr std::array<wide, 32> powers = {
+            0x8.000000000000000p-3L, 0x8.2cd8698ac2ba1d7p-3L, 0x8.5aac367cc487b15p-3L,
+            0x8.8980e8092da8527p-3L, 0x8.b95c1e3ea8bd6e7p-3L, 0x8.ea4398b45cd53c0p-3L,
+            0x9.1c3d373ab11c336p-3L, 0x9.4f4efa8fef70961p-3L, 0x9.837f0518db8a96fp-3L,
+            0x9.b8d39b9d54e5539p-3L, 0x9.ef5326091a111aep-3L, 0xa.27043030c496819p-3L,
+            0xa.5fed6a9b15138eap-3L, 0xa.9a15ab4ea7c0ef8p-3L, 0xa.d583eea42a14ac6p-3L,
+            0xb.123f581d2ac2590p-3L, 0xb.504f333f9de6484p-3L, 0xb.8fbaf4762fb9ee9p-3L,
+            0xb.d08a39f580c36bfp-3L, 0xc.12c4cca66709456p-3L, 0xc.5672a115506daddp-3L,
+            0xc.9b9bd866e2f27a3p-3L, 0xc.e248c151f8480e4p-3L, 0xd.2a81d91f12ae45ap-3L,
+            0xd.744fccad69d6af4p-3L, 0xd.bfbb797daf23755p-3L, 0xe.0ccdeec2a94e111p-3L,
+            0xe.5b906e77c8348a8p-3L, 0xe.ac0c6e7dd24392fp-3L, 0xe.fe4b99bdcdaf5cbp-3L,
+            0xf.5257d152486cc2cp-3L, 0xf.a83b2db722a033ap-3L,
+        };
         if (!(a > -11000 && a < 11000)) {
             return std::exp(a);
         }
@@ -681,10 +689,11 @@ wide argument_less_log1p(wide r) {
     return r * r / (2 + r) - series;
 }
 
-// The balance whose root is the rate. Where nper * |log1p(r)| <= 1/16 it is taken as S plus
-// parts proportional to r, S = pv + pmt * nper + fv exact (rounded once), so that its error
-// is relative to r and a rate near zero is found to the last bit (farther out the rate moves
-// the balance by more than 2^-56 of its terms in an ulp, more than the closed form's rounding):
+// The balance whose root is the rate. Where nper * |log1p(r)| <= 1/16 and S, the exact
+// pv + pmt * nper + fv (rounded once), is below 1/1024 of the terms (otherwise no root lies
+// that near zero), it is taken as S plus parts proportional to r, so that its error is
+// relative to r and a rate near zero is found to the last bit (farther out the rate moves the
+// balance by more than 2^-56 of its terms in an ulp, more than the closed form's rounding):
 // with L = log1p(r), e = expm1(-+nper * L) and A = -+e / r (the annuity factor, nper at 0),
 //   r > 0: S + pmt * ((A - nper) + r * w * A) + fv * e,  A - nper = -(E + nper * G) / r,
 //   r < 0: S + pv * e + pmt * ((A - nper) + r * w * A),  A - nper = (E - nper * G) / r,
@@ -695,6 +704,10 @@ public:
         : nper_(nper), pmt_(pmt), pv_(pv), fv_(fv), w_(w) {
         const double product = pmt * nper;
         sum_ = roots::exact_sum({pv, product, std::fma(pmt, nper, -product), fv});
+        // Where the balance at zero is not small beside its terms, no root is near enough to
+        // zero for the closed form's rounding to matter.
+        const wide terms = std::fabs(wide{pv}) + std::fabs(wide{product}) + std::fabs(wide{fv});
+        near_zero_form_ = std::isfinite(sum_) && std::fabs(sum_) < terms / 1024;
     }
 
     wide operator()(double rate) const {
@@ -706,7 +719,7 @@ public:
         const bool above = r > 0;
         const wide u = above ? -n * log_growth : n * log_growth;
         const wide e = std::expm1(u);
-        if (std::fabs(u) <= 0.0625L && std::isfinite(sum_)) {
+        if (near_zero_form_ && std::fabs(u) <= 0.0625L) {
             const wide extra = expm1_less_argument(u), log_part = n * argument_less_log1p(r);
             const wide factor = above ? -e / r : e / r;
             const wide factor_less_n = above ? -(extra + log_part) / r : (extra - log_part) / r;
@@ -714,14 +727,15 @@ public:
             return above ? sum_ + payments + fv_ * e : sum_ + pv_ * e + payments;
         }
         if (above) {
-            return pv_ + (pmt_ * (1 + r * w_)) * (-e / r) + fv_ * exp_wide(u);
+            return pv_ + (pmt_ * (1 + r * w_)) * (-e / r) + fv_ * std::exp(u);
         }
-        return pv_ * exp_wide(u) + (pmt_ * (1 + r * w_)) * (e / r) + fv_;
+        return pv_ * std::exp(u) + (pmt_ * (1 + r * w_)) * (e / r) + fv_;
     }
 
 private:
     double nper_, pmt_, pv_, fv_, w_;
     wide sum_;
+    bool near_zero_form_;
 };
 
 }  // namespace

@@ -116,13 +116,14 @@ double ppmt(double rate, double per, double nper, double pv, double fv = 0.0,
 //   r < 0: pv * exp(nper * log1p(r)) + (pmt * (1.0 + r * w)) * (expm1(nper * log1p(r)) / r) + fv
 //   r = 0: pv + pmt * nper + fv
 // (the future-value balance, divided by (1 + r)^nper for r > 0), and where
-// nper * |log1p(r)| <= 1/16 as S plus parts proportional to r, S = pv + pmt * nper + fv exact
-// (rounded once), with e = expm1(-+nper * log1p(r)) and the annuity factor A = -+e / r:
+// nper * |log1p(r)| <= 1/16 and S = pv + pmt * nper + fv, exact (rounded once), is below 1/1024
+// of |pv| + |pmt * nper| + |fv|, as S plus parts proportional to r, with
+// e = expm1(-+nper * log1p(r)) and the annuity factor A = -+e / r:
 //   r > 0: S + pmt * ((A - nper) + r * w * A) + fv * e,  A - nper = -(E + nper * G) / r
 //   r < 0: S + pv * e + pmt * ((A - nper) + r * w * A),  A - nper = (E - nper * G) / r
 // E = expm1(u) - u at u = -+nper * log1p(r) and G = r - log1p(r), each by its series near
 // zero, so that a rate near zero is found to the last bit (that of
-// rate(10, -10, 100, 1e-12) is -1.818181818181838e-15); exp as xirr takes it.
+// rate(10, -10, 100, 1e-12) is -1.818181818181838e-15).
 // Throws std::invalid_argument when an argument is not finite, when nper <= 0, when pmt, pv
 // and fv are all zero, or when no rate r > -1 solves the annuity.
 double rate(double nper, double pmt, double pv, double fv = 0.0, When when = When::end);
