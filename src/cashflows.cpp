@@ -732,6 +732,31 @@ public:
         return pv_ * std::exp(u) + (pmt_ * (1 + r * w_)) * (e / r) + fv_;
     }
 
+    // A bound on the rounding of the balance at rate: generous multiples of long double's
+    // epsilon times the sizes of the terms it adds (at r = 0 the exact sum's one rounding).
+    wide bound(double rate) const {
+        const wide r = rate, n = nper_;
+        if (r == 0) {
+            return wide_eps * std::fabs(sum_);
+        }
+        const bool above = r > 0;
+        const wide u = above ? -n * std::log1p(r) : n * std::log1p(r);
+        const wide e = std::expm1(u);
+        const wide scale = 64 * wide_eps * (1 + std::fabs(u));
+        if (near_zero_form_ && std::fabs(u) <= 0.0625L) {
+            const wide extra = expm1_less_argument(u), log_part = n * argument_less_log1p(r);
+            const wide payments =
+                std::fabs(pmt_) *
+                ((std::fabs(extra) + std::fabs(log_part) + std::fabs(r * w_ * e)) / std::fabs(r));
+            return wide_eps * std::fabs(sum_) +
+                   scale * (payments + std::fabs((above ? fv_ : pv_) * e));
+        }
+        const wide growth = std::exp(u);
+        const wide payments = std::fabs(pmt_ * (1 + r * w_) * (e / r));
+        return scale * (std::fabs(above ? wide{pv_} : pv_ * growth) + payments +
+                        std::fabs(above ? fv_ * growth : wide{fv_}));
+    }
+
 private:
     double nper_, pmt_, pv_, fv_, w_;
     wide sum_;
@@ -822,6 +847,51 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
         return 0.0;
     }
     const int s0 = sign_of(at_zero);
+    // The balance's sign where it is sure; none where it lies within its rounding of zero.
+    const auto sure_sign = [&balance](double r) {
+        const wide value = balance(r);
+        return std::fabs(value) > balance.bound(r) ? sign_of(value) : 0;
+    };
+    // A sign change found by bisection is a root only if the balance's sign is sure on each
+    // side of it: from the root's double the check steps outwards, doubling the doubles it
+    // passes, towards r = 0 (where the exact sum is sure) and towards the far end (a limit,
+    // of the sign limit_value has), until the sign is sure. Opposite signs hold the root, the
+    // same sign a double root there; a side whose sign is never sure (the flows cancel to
+    // their rounding at every rate there, as pv + pmt does for nper = 1) holds none that the
+    // values can tell.
+    const auto sure_on_both_sides = [&](double found, double far_r, double limit_value) {
+        if (sure_sign(found) != 0 && sure_sign(std::nextafter(found, far_r)) != 0) {
+            return true;
+        }
+        const bool far_is_limit = far_r == -1.0 || far_r == std::numeric_limits<double>::max();
+        int toward_zero = 0, toward_far = 0;
+        bool at_zero_end = false, at_far_end = false;
+        // 2^52 doubles and more span a factor of two: no rounding band is that wide.
+        for (std::int64_t step = 1; step <= (std::int64_t{1} << 52); step *= 2) {
+            if (toward_zero == 0 && !at_zero_end) {
+                double r =
+                    roots::from_order_key(roots::order_key(found) + (found > 0.0 ? -step : step));
+                if (!(found > 0.0 ? r > 0.0 : r < 0.0)) {
+                    r = 0.0, at_zero_end = true;
+                }
+                toward_zero = sure_sign(r);
+            }
+            if (toward_far == 0 && !at_far_end) {
+                double r =
+                    roots::from_order_key(roots::order_key(found) + (far_r > found ? step : -step));
+                if (!(far_r > found ? r < far_r : r > far_r)) {
+                    at_far_end = true;
+                    toward_far = far_is_limit ? sign_of(limit_value) : sure_sign(far_r);
+                } else {
+                    toward_far = sure_sign(r);
+                }
+            }
+            if ((toward_zero != 0 || at_zero_end) && (toward_far != 0 || at_far_end)) {
+                break;
+            }
+        }
+        return toward_zero != 0 && toward_far != 0;
+    };
     // Distance s in [0, 1) to a rate on each side: above s / (1 - s), below -s. At s = 1 the
     // balance tends to pv + pmt * w above (r to infinity) and pmt * (1 - w) + fv below.
     const auto rate_at = [](double side, double s) { return side > 0.0 ? s / (1.0 - s) : -s; };
@@ -856,6 +926,9 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
         double found = ends.far;
         if (ends.near != ends.far && std::fabs(balance(ends.near)) < std::fabs(balance(ends.far))) {
             found = ends.near;
+        }
+        if (!sure_on_both_sides(found, far_r, side > 0.0 ? pv + pmt * w : pmt * (1.0 - w) + fv)) {
+            continue;
         }
         if (!best || std::fabs(found) < std::fabs(*best)) {
             best = found;

@@ -399,6 +399,20 @@ def test_a_double_root_of_dated_flows_is_exact():
 
 
 @pytest.mark.parametrize(
+    "nper, pmt, pv, fv, when",
+    [
+        (1.0, 1e308, -1e308, 5e-324, 1),  # the balance is fv = 5e-324 at every rate
+        (1.0, 1.0, -5e-324, -1.0, 0),  # -5e-324 * (1 + r): zero only at r = -1
+    ],
+)
+def test_rate_finds_no_root_in_a_balance_that_is_all_rounding(nper, pmt, pv, fv, when):
+    # pv and pmt cancel exactly: what is left of the closed form is its rounding, whose sign
+    # changes are no roots.
+    with pytest.raises(ValueError, match="no rate r > -1 solves the annuity"):
+        cf.rate(nper, pmt, pv, fv, when)
+
+
+@pytest.mark.parametrize(
     "values",
     [
         [-100.0, 100.000000000001],  # a root of 9.9e-15

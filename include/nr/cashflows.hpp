@@ -124,6 +124,8 @@ double ppmt(double rate, double per, double nper, double pv, double fv = 0.0,
 // E = expm1(u) - u at u = -+nper * log1p(r) and G = r - log1p(r), each by its series near
 // zero, so that a rate near zero is found to the last bit (that of
 // rate(10, -10, 100, 1e-12) is -1.818181818181838e-15).
+// A sign change is taken for a root only where the balance's sign is sure (beyond a bound on
+// its rounding) on both sides of it, stepping outwards from it where it is not.
 // Throws std::invalid_argument when an argument is not finite, when nper <= 0, when pmt, pv
 // and fv are all zero, or when no rate r > -1 solves the annuity.
 double rate(double nper, double pmt, double pv, double fv = 0.0, When when = When::end);
