@@ -710,34 +710,16 @@ public:
         near_zero_form_ = std::isfinite(sum_) && std::fabs(sum_) < terms / 1024;
     }
 
-    wide operator()(double rate) const {
-        const wide r = rate, n = nper_;
-        if (r == 0) {
-            return sum_;
-        }
-        const wide log_growth = std::log1p(r);
-        const bool above = r > 0;
-        const wide u = above ? -n * log_growth : n * log_growth;
-        const wide e = std::expm1(u);
-        if (near_zero_form_ && std::fabs(u) <= 0.0625L) {
-            const wide extra = expm1_less_argument(u), log_part = n * argument_less_log1p(r);
-            const wide factor = above ? -e / r : e / r;
-            const wide factor_less_n = above ? -(extra + log_part) / r : (extra - log_part) / r;
-            const wide payments = pmt_ * (factor_less_n + r * w_ * factor);
-            return above ? sum_ + payments + fv_ * e : sum_ + pv_ * e + payments;
-        }
-        if (above) {
-            return pv_ + (pmt_ * (1 + r * w_)) * (-e / r) + fv_ * std::exp(u);
-        }
-        return pv_ * std::exp(u) + (pmt_ * (1 + r * w_)) * (e / r) + fv_;
-    }
-
-    // A bound on the rounding of the balance at rate: generous multiples of long double's
+    // The balance at rate and a bound on its rounding: generous multiples of long double's
     // epsilon times the sizes of the terms it adds (at r = 0 the exact sum's one rounding).
-    wide bound(double rate) const {
+    struct Value {
+        wide value;
+        wide bound;
+    };
+    Value at(double rate) const {
         const wide r = rate, n = nper_;
         if (r == 0) {
-            return wide_eps * std::fabs(sum_);
+            return {sum_, wide_eps * std::fabs(sum_)};
         }
         const bool above = r > 0;
         const wide u = above ? -n * std::log1p(r) : n * std::log1p(r);
@@ -745,16 +727,25 @@ public:
         const wide scale = 64 * wide_eps * (1 + std::fabs(u));
         if (near_zero_form_ && std::fabs(u) <= 0.0625L) {
             const wide extra = expm1_less_argument(u), log_part = n * argument_less_log1p(r);
-            const wide payments =
+            const wide factor = above ? -e / r : e / r;
+            const wide factor_less_n = above ? -(extra + log_part) / r : (extra - log_part) / r;
+            const wide payments = pmt_ * (factor_less_n + r * w_ * factor);
+            const wide value = above ? sum_ + payments + fv_ * e : sum_ + pv_ * e + payments;
+            const wide payments_size =
                 std::fabs(pmt_) *
                 ((std::fabs(extra) + std::fabs(log_part) + std::fabs(r * w_ * e)) / std::fabs(r));
-            return wide_eps * std::fabs(sum_) +
-                   scale * (payments + std::fabs((above ? fv_ : pv_) * e));
+            return {value, wide_eps * std::fabs(sum_) +
+                               scale * (payments_size + std::fabs((above ? fv_ : pv_) * e))};
         }
         const wide growth = std::exp(u);
-        const wide payments = std::fabs(pmt_ * (1 + r * w_) * (e / r));
-        return scale * (std::fabs(above ? wide{pv_} : pv_ * growth) + payments +
-                        std::fabs(above ? fv_ * growth : wide{fv_}));
+        const wide start = above ? wide{pv_} : pv_ * growth;
+        const wide payments = (pmt_ * (1 + r * w_)) * (above ? -e / r : e / r);
+        const wide end = above ? fv_ * growth : wide{fv_};
+        return {start + payments + end,
+                scale * (std::fabs(start) + std::fabs(payments) + std::fabs(end))};
+    }
+    wide operator()(double rate) const {
+        return at(rate).value;
     }
 
 private:
@@ -840,8 +831,8 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
     if (pmt == 0.0 && pv == 0.0 && fv == 0.0) {
         throw std::invalid_argument("pmt, pv and fv are all zero");
     }
-    const AnnuityBalance balance(nper, pmt, pv, fv, timing(when));
     const double w = timing(when);
+    const AnnuityBalance balance(nper, pmt, pv, fv, w);
     const wide at_zero = balance(0.0);
     if (at_zero == 0) {
         return 0.0;
@@ -849,8 +840,8 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
     const int s0 = sign_of(at_zero);
     // The balance's sign where it is sure; none where it lies within its rounding of zero.
     const auto sure_sign = [&balance](double r) {
-        const wide value = balance(r);
-        return std::fabs(value) > balance.bound(r) ? sign_of(value) : 0;
+        const AnnuityBalance::Value at = balance.at(r);
+        return std::fabs(at.value) > at.bound ? sign_of(at.value) : 0;
     };
     // A sign change found by bisection is a root only if the balance's sign is sure on each
     // side of it: from the root's double the check steps outwards, doubling the doubles it
@@ -866,19 +857,16 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
         const bool far_is_limit = far_r == -1.0 || far_r == std::numeric_limits<double>::max();
         int toward_zero = 0, toward_far = 0;
         bool at_zero_end = false, at_far_end = false;
-        // 2^52 doubles and more span a factor of two: no rounding band is that wide.
-        for (std::int64_t step = 1; step <= (std::int64_t{1} << 52); step *= 2) {
+        for (std::int64_t step = 1; step <= roots::kWidestRoundingBand; step *= 2) {
             if (toward_zero == 0 && !at_zero_end) {
-                double r =
-                    roots::from_order_key(roots::order_key(found) + (found > 0.0 ? -step : step));
+                double r = roots::doubles_away(found, found > 0.0 ? -step : step);
                 if (!(found > 0.0 ? r > 0.0 : r < 0.0)) {
                     r = 0.0, at_zero_end = true;
                 }
                 toward_zero = sure_sign(r);
             }
             if (toward_far == 0 && !at_far_end) {
-                double r =
-                    roots::from_order_key(roots::order_key(found) + (far_r > found ? step : -step));
+                double r = roots::doubles_away(found, far_r > found ? step : -step);
                 if (!(far_r > found ? r < far_r : r > far_r)) {
                     at_far_end = true;
                     toward_far = far_is_limit ? sign_of(limit_value) : sure_sign(far_r);
@@ -927,7 +915,7 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
         if (ends.near != ends.far && std::fabs(balance(ends.near)) < std::fabs(balance(ends.far))) {
             found = ends.near;
         }
-        if (!sure_on_both_sides(found, far_r, side > 0.0 ? pv + pmt * w : pmt * (1.0 - w) + fv)) {
+        if (!sure_on_both_sides(found, far_r, limit)) {
             continue;
         }
         if (!best || std::fabs(found) < std::fabs(*best)) {

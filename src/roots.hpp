@@ -65,6 +65,15 @@ inline double from_order_key(std::int64_t key) {
     return x;
 }
 
+// The double `count` places from x in that order (below it for a negative count).
+inline double doubles_away(double x, std::int64_t count) {
+    return from_order_key(order_key(x) + count);
+}
+
+// Searches that step outwards from a point, doubling the doubles they pass, stop at this many:
+// 2^52 doubles span a factor of two and more, and no rounding band is that wide.
+constexpr std::int64_t kWidestRoundingBand = std::int64_t{1} << 52;
+
 inline bool neighbours(double a, double b) {
     return order_key(b) - order_key(a) <= 1;
 }
@@ -287,7 +296,7 @@ Ends bisect_doubles(const F& f, double near, double far, int near_sign) {
 // root on each side of it, the nearer between near and the turning point.
 template <class Evaluator>
 std::optional<Bracket> near_turning_point(const Evaluator& v, double near, double far,
-                                          int near_sign, wide margin_factor) {
+                                          int near_sign) {
     const auto slope = [&v](double r) {
         checkpoint(v.size());
         return v.slope_at(r).slope;
@@ -301,7 +310,7 @@ std::optional<Bracket> near_turning_point(const Evaluator& v, double near, doubl
         std::fabs(slope(ends.near)) <= std::fabs(slope(ends.far)) ? ends.near : ends.far;
     const Expansion at_turn = v.expand(turn);
     checkpoint(v.size());
-    if (std::fabs(at_turn.value) <= margin_factor * at_turn.error_scale) {
+    if (std::fabs(at_turn.value) <= rounding_margin(v.size()) * at_turn.error_scale) {
         return Bracket{turn, turn, 0, std::nullopt};
     }
     if (sign_of(at_turn.value) != near_sign) {
@@ -423,7 +432,7 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
             if (sb != sa) {
                 return Bracket{side * iv.a, side * iv.b, sa, std::nullopt};
             }
-            if (auto bracket = near_turning_point(v, side * iv.a, side * iv.b, sa, margin_factor)) {
+            if (auto bracket = near_turning_point(v, side * iv.a, side * iv.b, sa)) {
                 return bracket;
             }
             continue;
@@ -461,10 +470,10 @@ std::optional<double> settle_exactly(const Evaluator& v, double lo, double hi, i
         return at_x ? *at_x : sign_of(v.slope_at(x).value);  // long double's, where none
     };
     std::optional<double> best;
-    for (std::int64_t step = 1; step > 0 && !best; step *= 2) {
+    for (std::int64_t step = 1; step <= kWidestRoundingBand && !best; step *= 2) {
         for (const bool below : {true, false}) {
             const double from = below ? lo : hi;
-            const double to = from_order_key(order_key(from) + (below ? -step : step));
+            const double to = doubles_away(from, below ? -step : step);
             if (!(to > -1.0 && to < std::numeric_limits<double>::max()) || (from < 0) != (to < 0)) {
                 continue;  // outside the domain, or on the other side of zero
             }
@@ -481,9 +490,6 @@ std::optional<double> settle_exactly(const Evaluator& v, double lo, double hi, i
                 (std::fabs(root) == std::fabs(*best) && root > *best)) {
                 best = root;
             }
-        }
-        if (step >= (std::int64_t{1} << 52)) {
-            break;  // a factor of two and more: no rounding band is that wide
         }
     }
     return best;
