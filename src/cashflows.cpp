@@ -850,9 +850,10 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
     // same sign a double root there; a side whose sign is never sure (the flows cancel to
     // their rounding at every rate there, as pv + pmt does for nper = 1) holds none that the
     // values can tell.
-    const auto sure_on_both_sides = [&](double found, double far_r, double limit_value) {
-        if (sure_sign(found) != 0 && sure_sign(std::nextafter(found, far_r)) != 0) {
-            return true;
+    const auto sure_on_both_sides = [&](const roots::Ends& ends, double found, double far_r,
+                                        double limit_value) {
+        if (sure_sign(ends.near) == s0 && sure_sign(ends.far) == -s0) {
+            return true;  // the pair bisection ended on is sure
         }
         const bool far_is_limit = far_r == -1.0 || far_r == std::numeric_limits<double>::max();
         int toward_zero = 0, toward_far = 0;
@@ -915,7 +916,7 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
         if (ends.near != ends.far && std::fabs(balance(ends.near)) < std::fabs(balance(ends.far))) {
             found = ends.near;
         }
-        if (!sure_on_both_sides(found, far_r, limit)) {
+        if (!sure_on_both_sides(ends, found, far_r, limit)) {
             continue;
         }
         if (!best || std::fabs(found) < std::fabs(*best)) {
