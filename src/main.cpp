@@ -237,7 +237,7 @@ struct Pricing {
         m.def("black76_implied_volatility", &black76_implied_volatility,
               "Volatility at which the Black-76 price equals price", arg("price"), arg("F"),
               arg("K"), arg("r"), arg("tau"), arg("call").noconvert() = true);
-        m.def("binomial_price", &binomial_price,
+        m.def(numerra_python::long_running, "binomial_price", &binomial_price,
               "Cox-Ross-Rubinstein binomial tree price, European or American", arg("S"), arg("K"),
               arg("r"), arg("tau"), arg("sigma"), arg("steps"), arg("q") = 0.0,
               arg("call").noconvert() = true, arg("american").noconvert() = false);

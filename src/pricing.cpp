@@ -1,12 +1,16 @@
 #include "nr/pricing.hpp"
 
+#include "interrupt.hpp"
 #include "normal.hpp"
 #include "roots.hpp"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -302,6 +306,17 @@ double implied_volatility(double price, double Sq, double Kr, double tau, bool c
     return roots::closest_double(price_at, price, s / std::sqrt(tau));
 }
 
+// A tree's working memory must fit in the memory that is free now: the system would grant a
+// larger request and end the process once the tree touched it.
+void reserve_memory(std::size_t bytes) {
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page_size > 0 &&
+        bytes / static_cast<std::size_t>(page_size) >= static_cast<std::size_t>(pages)) {
+        throw std::bad_alloc();
+    }
+}
+
 double tree_payoff(double asset, double K, bool call) {
     return positive_part(call ? asset - K : K - asset);
 }
@@ -420,24 +435,27 @@ double binomial_price(double S, double K, double r, double tau, double sigma, in
     const int exponent = std::isfinite(larger) ? std::ilogb(larger) : 0;
     const double S_scaled = std::ldexp(S, -exponent), K_scaled = std::ldexp(K, -exponent);
 
-    // asset[n + k] is the asset after k net up-moves, k from -n to n.
+    // The asset after k net up-moves, k from -n to n.
     const auto n = static_cast<std::size_t>(steps);
-    std::vector<double> asset(2 * n + 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        asset[i] = S_scaled * std::pow(d, static_cast<double>(n - i));
-    }
-    for (std::size_t i = n; i <= 2 * n; ++i) {
-        asset[i] = S_scaled * std::pow(u, static_cast<double>(i - n));
-    }
-    if (std::isinf(asset[2 * n])) {
+    const auto asset_at = [&](std::size_t i) {  // i = n + k
+        return i < n ? S_scaled * std::pow(d, static_cast<double>(n - i))
+                     : S_scaled * std::pow(u, static_cast<double>(i - n));
+    };
+    if (std::isinf(asset_at(2 * n))) {
         throw std::invalid_argument(
             "sigma * sqrt(tau * steps) is too large for the tree: its highest node overflows");
     }
     // values[j] is the option after j up-moves of the current step (the node's asset is
-    // asset[2j - step + n]).
+    // asset_at(2j - step + n)); an American tree keeps every node's asset for its exercise.
+    const std::size_t rows = american ? 3 : 1;
+    reserve_memory(rows * (n + 1) * sizeof(double));
     std::vector<double> values(n + 1);
+    std::vector<double> asset(american ? 2 * n + 1 : 0);
+    for (std::size_t i = 0; i < asset.size(); ++i) {
+        asset[i] = asset_at(i);
+    }
     for (std::size_t j = 0; j <= n; ++j) {
-        values[j] = tree_payoff(asset[2 * j], K_scaled, call);
+        values[j] = tree_payoff(american ? asset[2 * j] : asset_at(2 * j), K_scaled, call);
     }
     for (std::size_t step = n; step-- > 0;) {
         for (std::size_t j = 0; j <= step; ++j) {
@@ -449,6 +467,7 @@ double binomial_price(double S, double K, double r, double tau, double sigma, in
                 values[j] = held;
             }
         }
+        interrupt::checkpoint(step + 1);
     }
     return std::ldexp(values[0], exponent);
 }

@@ -25,8 +25,7 @@
 // Values are taken in long double (`wide`: x87 extended precision on x86-64, 11 more bits than
 // double), so that the rounding of V moves its sign changes by less than one double.
 //
-// A long search can be stopped: every million terms or so it calls the interrupt check
-// installed for its thread, if any, which may throw to end it.
+// A long search can be stopped: it reports the terms it evaluates to interrupt.hpp.
 #pragma once
 
 #include <algorithm>
@@ -40,6 +39,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "interrupt.hpp"
 
 namespace nr::roots {
 
@@ -182,24 +183,6 @@ struct Bracket {
     std::optional<Point> at_near;  // when already known
 };
 
-// ---- stopping a long search ---------------------------------------------------------------
-
-using InterruptCheck = void (*)();
-inline thread_local InterruptCheck interrupt_check = nullptr;
-inline thread_local std::size_t terms_since_check = 0;
-
-// Called after each evaluation of `terms` terms.
-inline void checkpoint(std::size_t terms) {
-    if (interrupt_check == nullptr) {
-        return;
-    }
-    terms_since_check += terms;
-    if (terms_since_check >= (std::size_t{1} << 20)) {
-        terms_since_check = 0;
-        interrupt_check();
-    }
-}
-
 // Sign changes of the flows in order of their exponents (zero flows skipped).
 inline int sign_changes(const std::vector<double>& ordered) {
     int changes = 0, last = 0;
@@ -298,7 +281,7 @@ template <class Evaluator>
 std::optional<Bracket> near_turning_point(const Evaluator& v, double near, double far,
                                           int near_sign) {
     const auto slope = [&v](double r) {
-        checkpoint(v.size());
+        interrupt::checkpoint(v.size());
         return v.slope_at(r).slope;
     };
     const int slope_sign = sign_of(slope(near));
@@ -309,7 +292,7 @@ std::optional<Bracket> near_turning_point(const Evaluator& v, double near, doubl
     const double turn =
         std::fabs(slope(ends.near)) <= std::fabs(slope(ends.far)) ? ends.near : ends.far;
     const Expansion at_turn = v.expand(turn);
-    checkpoint(v.size());
+    interrupt::checkpoint(v.size());
     if (std::fabs(at_turn.value) <= rounding_margin(v.size()) * at_turn.error_scale) {
         return Bracket{turn, turn, 0, std::nullopt};
     }
@@ -343,7 +326,7 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
             break;
         }
         far = next;
-        checkpoint(v.size());
+        interrupt::checkpoint(v.size());
     }
     far = std::min(far, limit);
     if (far <= 0.0) {
@@ -357,7 +340,7 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
     const wide margin_factor = rounding_margin(v.size());
     const double error = rounding_error(v.size());
     std::vector<Interval> pending{{0.0, far, v.expand(0.0), v.expand(side * far)}};
-    checkpoint(v.size());
+    interrupt::checkpoint(v.size());
     for (int visited = 0; !pending.empty(); ++visited) {
         if (visited > 200000) {
             throw std::invalid_argument("the roots of these flows lie too close to separate");
@@ -407,7 +390,7 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
         }
         if (stepped || monotone) {
             const Expansion at_past = v.expand(side * past);
-            checkpoint(v.size());
+            interrupt::checkpoint(v.size());
             if (monotone && sign_at(v, side * past, at_past.value) != sa) {
                 return Bracket{side * iv.a, side * past, sa, std::nullopt};
             }
@@ -415,7 +398,7 @@ std::optional<Bracket> nearest_bracket(const Evaluator& v, double side, double l
             continue;
         }
         const Expansion em = v.expand(side * m);
-        checkpoint(v.size());
+        interrupt::checkpoint(v.size());
         // Over the interval, |t - t(m)| <= d.
         const double d = static_cast<double>(std::max(std::fabs(v.spread(side * m, side * iv.a)),
                                                       std::fabs(v.spread(side * m, side * iv.b))));
@@ -465,7 +448,7 @@ std::optional<double> settle_exactly(const Evaluator& v, double lo, double hi, i
     }
     const int sign = *sign_lo;
     const auto exact = [&](double x) -> wide {
-        checkpoint(v.size());
+        interrupt::checkpoint(v.size());
         const std::optional<int> at_x = v.exact_sign(x);
         return at_x ? *at_x : sign_of(v.slope_at(x).value);  // long double's, where none
     };
@@ -563,7 +546,7 @@ double refine(const Evaluator& v, const Bracket& bracket) {
         if (precise) {
             p = v.slope_at(x);
         }
-        checkpoint(v.size());
+        interrupt::checkpoint(v.size());
         const int s = sign_at(v, x, p.value);
         if (s == 0) {
             return x;

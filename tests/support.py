@@ -2,6 +2,8 @@
 
 import functools
 import math
+import subprocess
+import sys
 import types
 
 import pynumerra
@@ -228,3 +230,39 @@ def takes_a_list(function):
 
 def result_annotation(function):
     return _signature_line(function).rsplit(" -> ", 1)[1]
+
+
+INTERRUPTED = """
+import os, signal, threading, time
+{setup}
+ticks, sent = [], []
+def tick():
+    while not sent or time.perf_counter() < sent[0] + 0.1:
+        ticks.append(time.perf_counter())
+        time.sleep(0.01)
+def interrupt():
+    sent.append(time.perf_counter())
+    os.kill(os.getpid(), signal.SIGINT)
+ticker = threading.Thread(target=tick)
+threading.Timer(0.5, interrupt).start()
+ticker.start()
+start = time.perf_counter()
+try:
+    {call}
+    print("finished")
+except KeyboardInterrupt:
+    # Slow builds (sanitizers) take longer, but not seconds longer.
+    print("interrupted", time.perf_counter() - sent[0] < 3.0)
+ticker.join()
+print("other thread ran", sum(start < t < sent[0] for t in ticks) >= 5)
+"""
+
+
+def interrupted_while(setup, call):
+    """What a fresh interpreter prints when Ctrl-C comes half a second into `call` (after
+    `setup`), with another thread ticking: "interrupted True\nother thread ran True\n" when
+    the call released the lock and stopped soon."""
+    script = INTERRUPTED.replace("{setup}", setup).replace("{call}", call)
+    command = [sys.executable, "-c", script]
+    out = subprocess.run(command, capture_output=True, text=True, timeout=120)
+    return out.stdout + out.stderr

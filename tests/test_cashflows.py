@@ -16,6 +16,7 @@ from pynumerra import cashflows as cf
 
 mp = pytest.importorskip("mpmath")
 from exact_roots import closest_to_zero, real_roots  # noqa: E402
+from support import interrupted_while  # noqa: E402
 
 D = datetime.date
 
@@ -767,42 +768,19 @@ def test_array_dates_take_date_objects_only(dates):
 # --- long flows -------------------------------------------------------------------------------
 
 
-LONG_SEARCH = """
-import os, signal, threading, time
+LONG_FLOWS = """
 import numpy as np
 from pynumerra import cashflows as cf
 rng = np.random.default_rng(1)
 values = rng.uniform(-1, 1, 4_000_000)
 dates = np.sort(rng.integers(0, 40_000, values.size)).astype("datetime64[D]")
-ticks, sent = [], []
-def tick():
-    while not sent or time.perf_counter() < sent[0] + 0.1:
-        ticks.append(time.perf_counter())
-        time.sleep(0.01)
-def interrupt():
-    sent.append(time.perf_counter())
-    os.kill(os.getpid(), signal.SIGINT)
-ticker = threading.Thread(target=tick)
-threading.Timer(0.5, interrupt).start()
-ticker.start()
-start = time.perf_counter()
-try:
-    cf.{call}
-    print("finished")
-except KeyboardInterrupt:
-    # Slow builds (sanitizers) take longer, but not seconds longer.
-    print("interrupted", time.perf_counter() - sent[0] < 3.0)
-ticker.join()
-print("other thread ran", sum(start < t < sent[0] for t in ticks) >= 5)
 """
 
 
-@pytest.mark.parametrize("call", ["irr(values)", "xirr(values, dates)"])
+@pytest.mark.parametrize("call", ["cf.irr(values)", "cf.xirr(values, dates)"])
 def test_a_long_search_releases_the_lock_and_stops_on_ctrl_c(call):
     pytest.importorskip("numpy")
-    out = subprocess.run([sys.executable, "-c", LONG_SEARCH.replace("{call}", call)],
-                         capture_output=True, text=True, timeout=120)  # fmt: skip
-    assert out.stdout == "interrupted True\nother thread ran True\n", out.stderr
+    assert interrupted_while(LONG_FLOWS, call) == "interrupted True\nother thread ran True\n"
 
 
 @pytest.mark.parametrize("dated", [False, True])

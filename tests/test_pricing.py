@@ -2,12 +2,17 @@
 the limits, the implied volatility over random and hard cases, and the trees."""
 
 import math
+import os
 import re
+import subprocess
 import sys
+import textwrap
 
 import pytest
 
 from pynumerra import options, pricing
+
+from support import interrupted_while
 
 np = pytest.importorskip("numpy")
 mpmath = pytest.importorskip("mpmath")
@@ -405,3 +410,31 @@ def test_a_tree_of_prices_near_the_largest_double_runs_in_scaled_units():
     assert pricing.binomial_price(1e308, 1e308, 0.05, 1.0, 0.2, 1000) == pytest.approx(
         1.0448584103765e307, rel=1e-12
     )
+
+
+@pytest.mark.parametrize("american", [False, True])
+def test_a_long_tree_releases_the_lock_and_stops_on_ctrl_c(american):
+    # A million steps take minutes; Ctrl-C ends them between rows.
+    call = f"pricing.binomial_price(100.0, 100.0, 0.05, 1.0, 0.2, 10**6, american={american})"
+    setup = "from pynumerra import pricing"
+    assert interrupted_while(setup, call) == "interrupted True\nother thread ran True\n"
+
+
+@pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""), reason="ASan reserves the space")
+def test_a_tree_too_large_for_memory_raises_memory_error_before_any_work():
+    script = textwrap.dedent(
+        """
+        import resource, time
+        from pynumerra import pricing
+
+        resource.setrlimit(resource.RLIMIT_AS, (2**31, resource.RLIM_INFINITY))
+        for american in (False, True):
+            start = time.perf_counter()
+            try:
+                pricing.binomial_price(100.0, 100.0, 0.05, 1.0, 0.02, 10**9, american=american)
+            except MemoryError:
+                print("MemoryError", time.perf_counter() - start < 1.0)
+        """
+    )
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert run.stdout.split() == ["MemoryError", "True"] * 2, run.stderr

@@ -358,11 +358,11 @@ def test_a_tree_too_large_for_memory_raises_memory_error():
         import pynumerra
 
         resource.setrlimit(resource.RLIMIT_AS, (3 * 2**30, resource.RLIM_INFINITY))
-        steps = np.array([10, 2**28])
+        steps = np.array([10, 2**30])
         tree, bare = pynumerra.vectorized.pricing, pynumerra.ufuncs.pricing
         for call in (
-            lambda: tree.binomial_price(100, 100, 0, 1, 0.2, steps),
-            lambda: bare.binomial_price(100, 100, 0, 1, 0.2, steps, 0, True, False),
+            lambda: tree.binomial_price(100, 100, 0, 1, 0.02, steps),
+            lambda: bare.binomial_price(100, 100, 0, 1, 0.02, steps, 0, True, False),
         ):
             try:
                 call()

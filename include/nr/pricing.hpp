@@ -86,7 +86,11 @@ double black76_implied_volatility(double price, double F, double K, double r, do
 // The asset after k net up-moves is S * pow(u, k), or S * pow(d, -k) for k < 0. Values at
 // expiry are the payoffs (S_k - K)+ (a put (K - S_k)+); each step back takes
 // ((1.0 - p) * down + p * up) * discount, and with `american` the larger of that and the
-// payoff of exercising at that node. tau = 0 gives the payoff of S. Memory is linear in steps.
+// payoff of exercising at that node. tau = 0 gives the payoff of S.
+// Time is steps squared; memory is one row of steps + 1 values, and for an American tree the
+// 2 * steps + 1 node prices too. Memory that is not free throws std::bad_alloc before any
+// work, and each row reports to the thread's interrupt check (src/interrupt.hpp), which may
+// throw to stop a long tree.
 // The tree runs in units of 2^ilogb(max(S, K)) (S and K divided by it, the result multiplied
 // by it: exact, and no node of a price near the largest double overflows). Where u overflows
 // to inf, the tree's limit as u grows: a call exp(-(q * tau)) * S, a put exp(-(r * tau)) * K,

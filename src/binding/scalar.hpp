@@ -1,16 +1,20 @@
 // The scalar functions of a family: each core function registered as it is, except that a
-// function of lists releases the interpreter lock while it runs on a long list (the search for
-// a rate of return over millions of flows takes seconds), and a Ctrl-C stops it.
+// long computation releases the interpreter lock while it runs, and a Ctrl-C stops it: a
+// function of lists on a long list (the search for a rate of return over millions of flows
+// takes seconds), and a function marked `long_running` (a tree, whose cost is its count of
+// steps squared) on a large count.
 #pragma once
 
 #include "parameters.hpp"  // first: it specialises conversions that pybind11 uses
 
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
-#include "../roots.hpp"
+#include "../interrupt.hpp"
 
 namespace numerra_python {
 namespace py = pybind11;
@@ -19,6 +23,15 @@ template <class T>
 std::size_t list_size(const T& argument) {
     if constexpr (is_list<Param<T>>) {
         return argument.size();
+    } else {
+        return 0;
+    }
+}
+
+template <class T>
+std::size_t count_size(const T& argument) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        return argument > 0 ? static_cast<std::size_t>(argument) : 0;
     } else {
         return 0;
     }
@@ -33,8 +46,10 @@ inline void check_signals() {
     }
 }
 
-// Lists at least this long are worth releasing the lock for.
+// Lists at least this long, and counts of a long-running function at least this large, are
+// worth releasing the lock for (a tree of 1000 steps takes about a millisecond).
 inline constexpr std::size_t kLongList = 10000;
+inline constexpr std::size_t kLargeCount = 1000;
 
 class ScalarModule {
 public:
@@ -60,18 +75,34 @@ public:
         }
     }
 
+    template <class Result, class... Params, class... Extra>
+    void def(LongRunning /*mark*/, const char* name, Result (*function)(Params...), const char* doc,
+             const Extra&... extra) {
+        module_.def(
+            name,
+            [function](Params... args) -> Result {
+                if (std::max({count_size(args)...}) < kLargeCount) {
+                    return function(args...);
+                }
+                const py::gil_scoped_release unlocked;
+                const InterruptScope interruptible;
+                return function(args...);
+            },
+            doc, extra...);
+    }
+
 private:
-    // Installs check_signals for the root searches of this thread while it lives.
+    // Installs check_signals for the long computations of this thread while it lives.
     struct InterruptScope {
-        InterruptScope() : previous(nr::roots::interrupt_check) {
-            nr::roots::interrupt_check = &check_signals;
+        InterruptScope() : previous(nr::interrupt::check) {
+            nr::interrupt::check = &check_signals;
         }
         ~InterruptScope() {
-            nr::roots::interrupt_check = previous;
+            nr::interrupt::check = previous;
         }
         InterruptScope(const InterruptScope&) = delete;
         InterruptScope& operator=(const InterruptScope&) = delete;
-        nr::roots::InterruptCheck previous;
+        nr::interrupt::Check previous;
     };
 
     py::module_ module_;

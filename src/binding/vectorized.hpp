@@ -784,6 +784,13 @@ public:
     VectorizedModule(py::module_ functions, py::module_ ufuncs)
         : functions_(std::move(functions)), ufuncs_(std::move(ufuncs)) {}
 
+    // The array loops run without the lock anyway.
+    template <class Result, class... Params, class... Extra>
+    void def(LongRunning /*mark*/, const char* name, Result (*function)(Params...), const char* doc,
+             const Extra&... extra) {
+        def(name, function, doc, extra...);
+    }
+
     template <class Result, class... Params, class... Extra>
     void def(const char* name, Result (*function)(Params...), const char* doc,
              const Extra&... extra) {
