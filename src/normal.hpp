@@ -1,26 +1,179 @@
-// The standard normal distribution, for double and long double alike: its CDF through the
-// math library's erfc, N(z) = 0.5 * erfc(-z * sqrt(1/2)), and its density
-// n(z) = exp(-0.5 * z * z) / sqrt(2 pi), each constant rounded once to the type.
+// The standard normal distribution in double-double, from tables of its own (tools/tables.py)
+// and IEEE arithmetic alone, so that it is the same on every platform:
+//   N(-u) = exp(-u^2 / 2) W(u) for u >= 0, N(u) = 1 - N(-u),
+//   n(u) = exp(-u^2 / 2) / sqrt(2 pi),
+// where W(u) = exp(u^2 / 2) N(-u) is smooth and slowly varying (about 1 / (sqrt(2 pi) u) far
+// out). W comes from its Taylor series at the nearest table point c = k / 16 (up to 54),
+//   W(c + d) = V_0 + d V_1 + d^2 T,  T = V_2 + d V_3 + ... + d^9 V_11,   |d| <= 1/32,
+// V_j = W^(j)(c) / j! from the table (V_0, V_1 in double-double, T in double, in pairs by
+// Estrin's scheme), the terms left out below 2^-70 of W (for |d| up to 1/32 + (1 + c) / 128,
+// as the difference below needs). Beyond 54 the asymptotic series
+// W(u) = (1 - 1/u^2 + 3/u^4 - ... - 17!!/u^18) / (sqrt(2 pi) u), whose next term is below
+// 2^-75 there. Error: about 2^-64 of W, and 2^-63 of N with exp's.
 #pragma once
 
 #include <cmath>
 
+#include "double_double.hpp"
+#include "tables.hpp"
+
 namespace nr::normal {
 
-template <class Real>
-inline const Real sqrt_half = std::sqrt(Real(0.5));
+using dd::Double;
 
-template <class Real>
-inline const Real sqrt_two_pi = std::sqrt(Real(2) * Real(3.14159265358979323846264338327950288L));
+inline const Double inverse_sqrt_two_pi{tables::inverse_sqrt_two_pi[0],
+                                        tables::inverse_sqrt_two_pi[1]};
 
-template <class Real>
-Real cdf(Real z) {
-    return Real(0.5) * std::erfc(-z * sqrt_half<Real>);
+inline constexpr double kTableEnd = tables::normal_last_center + 1.0 / 32;
+
+// The table's row for the point nearest u (0 <= u <= kTableEnd) and that point.
+struct Row {
+    const double* v;  // V_0 hi, lo, V_1 hi, lo, V_2 hi, lo, V_3, ..., V_11
+    double c;
+};
+
+inline Row row_near(double u) {
+    const int index = static_cast<int>(dd::nearest_integer(u * tables::normal_steps_per_unit));
+    return {tables::normal_taylor[index],
+            static_cast<double>(index) / tables::normal_steps_per_unit};
 }
 
-template <class Real>
-Real density(Real z) {
-    return std::exp(Real(-0.5) * z * z) / sqrt_two_pi<Real>;
+// u - c exactly (u - c is exact in double for |u - c| <= 1/32, by Sterbenz's lemma).
+inline Double offset(Double u, double c) {
+    return dd::two_sum(u.hi - c, u.lo);
+}
+
+// V_2 + d V_3 + ... + d^9 V_11 in double.
+inline double taylor_tail(const double* v, double d) {
+    const double d2 = d * d;
+    const double d4 = d2 * d2;
+    const double low = (v[4] + d * v[6]) + d2 * (v[7] + d * v[8]);
+    const double middle = (v[9] + d * v[10]) + d2 * (v[11] + d * v[12]);
+    const double high = v[13] + d * v[14];
+    return low + d4 * (middle + d4 * high);
+}
+
+// W(u) for u >= 0 (a double-double).
+inline Double scaled_tail(Double u) {
+    if (!(u.hi <= kTableEnd)) {  // NaN too, which goes through as NaN
+        const double v = 1.0 / (u.hi * u.hi);
+        const double series =
+            -v *
+            (1.0 -
+             3.0 * v *
+                 (1.0 -
+                  5.0 * v *
+                      (1.0 -
+                       7.0 * v *
+                           (1.0 -
+                            9.0 * v *
+                                (1.0 -
+                                 11.0 * v *
+                                     (1.0 - 13.0 * v * (1.0 - 15.0 * v * (1.0 - 17.0 * v))))))));
+        const Double reciprocal = dd::divide(Double{1.0, 0.0}, u);
+        return dd::multiply(dd::multiply(reciprocal, inverse_sqrt_two_pi),
+                            dd::two_sum(1.0, series));
+    }
+    const Row row = row_near(u.hi);
+    const Double d = offset(u, row.c);
+    const Double v0{row.v[0], row.v[1]};
+    const Double v1{row.v[2], row.v[3]};
+    const double curve = (d.hi * d.hi) * taylor_tail(row.v, d.hi);  // d^2 T
+    return dd::add(dd::add(v0, dd::multiply(v1, d)), curve);
+}
+
+// W(u1) - W(u2) for 0 <= u1 <= u2 = u1 + s with s <= (1 + c) / 128, c the table's point
+// nearest u1, without the cancellation of the two values: with d1 = u1 - c, d2 = u2 - c,
+//   W(u1) - W(u2) = -s (V_1 + sum over k >= 2 of V_k S_k),
+//   S_k = (d1^k - d2^k) / (d1 - d2):  S_2 = d1 + d2, S_k+1 = d2 S_k + d1^k,
+// V_1 + V_2 S_2 in double-double, the rest in double. Error: below 2^-61 of the difference.
+inline bool close_pair(double u1, double s) {
+    const double c =
+        dd::nearest_integer(u1 * tables::normal_steps_per_unit) / tables::normal_steps_per_unit;
+    return s <= (1.0 + c) / 128;
+}
+
+inline Double scaled_tail_difference(Double u1, Double u2, double s) {
+    const Row row = row_near(u1.hi);
+    const Double d1 = offset(u1, row.c);
+    const Double d2 = offset(u2, row.c);
+    const Double s2 = dd::add(d1, d2);
+    const Double v1{row.v[2], row.v[3]};
+    const Double v2{row.v[4], row.v[5]};
+    double power = d1.hi * d1.hi;        // d1^k
+    double s_k = d2.hi * s2.hi + power;  // S_3
+    double rest = row.v[6] * s_k;
+    for (int k = 4; k <= 11; ++k) {
+        power = power * d1.hi;
+        s_k = d2.hi * s_k + power;  // S_k
+        rest = rest + row.v[k + 3] * s_k;
+    }
+    const Double sum = dd::add(dd::add(v1, dd::multiply(v2, s2)), rest);
+    return dd::multiply(sum, -s);
+}
+
+// E(x) = N(x) - 1/2 for 0 <= x <= 1/8: x / sqrt(2 pi) * (1 + sum over k >= 1 of
+// (-1)^k x^2k / (2^k k! (2k + 1))), to k = 7 (the next term is below 2^-75).
+inline Double cdf_minus_half(Double x) {
+    const double x2 = x.hi * x.hi;
+    const double x4 = x2 * x2;
+    const double series =
+        x2 * ((-1.0 / 6 + x2 * (1.0 / 40)) +
+              x4 * ((-1.0 / 336 + x2 * (1.0 / 3456)) +
+                    x4 * ((-1.0 / 42240 + x2 * (1.0 / 599040)) + x4 * (-1.0 / 9676800))));
+    return dd::multiply(dd::multiply(x, inverse_sqrt_two_pi), dd::two_sum(1.0, series));
+}
+
+// exp(-u^2 / 2) as m * 2^e.
+inline dd::Scaled half_gaussian(Double u) {
+    return dd::exp_scaled(dd::multiply(dd::multiply(u, u), -0.5));
+}
+
+// N(-u) for u >= 0 as m * 2^e; 0 beyond the table, where it is below 2^-2100.
+inline dd::Scaled upper_tail(Double u) {
+    if (u.hi > kTableEnd) {
+        return {Double{0.0, 0.0}, 0};
+    }
+    const dd::Scaled g = half_gaussian(u);
+    return {dd::multiply(g.m, scaled_tail(u)), g.e};
+}
+
+// N(z) and n(z) as m * 2^e for a double-double z, so that a product with a large factor
+// (a strike of 1e43 times N(-40)) does not underflow first.
+inline dd::Scaled cdf_scaled(Double z) {
+    if (std::isnan(z.hi)) {
+        return {z, 0};
+    }
+    if (z.hi <= 0.0) {
+        return upper_tail(dd::negate(z));
+    }
+    const dd::Scaled below = upper_tail(z);
+    const Double tail = dd::times_power_of_two(below.m, below.e);
+    return {dd::add(Double{1.0, 0.0}, dd::negate(tail)), 0};
+}
+
+inline dd::Scaled density_scaled(Double z) {
+    if (std::isnan(z.hi)) {
+        return {z, 0};
+    }
+    if (std::fabs(z.hi) > kTableEnd) {
+        return {Double{0.0, 0.0}, 0};
+    }
+    const dd::Scaled g = half_gaussian(z);
+    return {dd::multiply(g.m, inverse_sqrt_two_pi), g.e};
+}
+
+inline double to_double(dd::Scaled v) {
+    return dd::times_power_of_two(v.m.hi + v.m.lo, v.e);
+}
+
+// N(z) and n(z), rounded to double.
+inline double cdf(double z) {
+    return to_double(cdf_scaled(Double{z, 0.0}));
+}
+
+inline double density(double z) {
+    return to_double(density_scaled(Double{z, 0.0}));
 }
 
 }  // namespace nr::normal

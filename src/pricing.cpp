@@ -1,8 +1,9 @@
 #include "nr/pricing.hpp"
 
+#include "double_double.hpp"
 #include "interrupt.hpp"
 #include "normal.hpp"
-#include "roots.hpp"
+#include "tables.hpp"
 
 #include <unistd.h>
 
@@ -18,6 +19,8 @@ namespace nr::pricing {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kSqrtTwoPi = 0x1.40d931ff62705p+1;     // sqrt(2 pi), rounded
+constexpr double kLogSqrtTwoPi = 0x1.d67f1c864beb5p-1;  // log(sqrt(2 pi)), rounded
 
 // (x)+ with NaN kept: the comparison is false for NaN.
 template <class Real>
@@ -48,90 +51,146 @@ void check_inputs(double S, const char* S_message, double K, double tau, double 
     check_not_negative(sigma, "sigma must not be negative");
 }
 
-// The intrinsic value of the discounted forward, in long double so that the price adds the
-// time value to it before the one rounding.
-long double intrinsic(double Sq, double Kr, bool call) {
-    return positive_part(call ? static_cast<long double>(Sq) - Kr
-                              : static_cast<long double>(Kr) - Sq);
+using dd::Double;
+
+// The intrinsic value of the discounted forward, exactly, so that the price adds the time
+// value to it before the one rounding.
+Double intrinsic(double Sq, double Kr, bool call) {
+    const Double value = call ? dd::two_sum(Sq, -Kr) : dd::two_sum(Kr, -Sq);
+    return value.hi < 0.0 ? Double{0.0, 0.0} : value;
 }
 
-// The out-of-the-money option's value, lo * N(h + t) - hi * N(h - t).
+// log(hi / lo) for 0 < lo <= hi, with the ratio's power of two apart so that it cannot
+// overflow.
+Double log_ratio(double hi, double lo) {
+    int e_hi = 0;
+    int e_lo = 0;
+    const double m_hi = std::frexp(hi, &e_hi);
+    const double m_lo = std::frexp(lo, &e_lo);
+    const Double ratio = dd::divide(Double{m_hi, 0.0}, Double{m_lo, 0.0});
+    const Double power =
+        dd::multiply(Double{tables::ln2[0], tables::ln2[1]}, static_cast<double>(e_hi - e_lo));
+    return dd::add(dd::log(ratio), power);
+}
+
+// log(hi / lo) in double, for 0 < lo <= hi, finite.
+double log_ratio_rounded(double hi, double lo) {
+    int e_hi = 0;
+    int e_lo = 0;
+    const double m_hi = std::frexp(hi, &e_hi);
+    const double m_lo = std::frexp(lo, &e_lo);
+    return dd::log_rounded(m_hi / m_lo) + static_cast<double>(e_hi - e_lo) * tables::ln2[0];
+}
+
+// log(Sq / Kr), rounded: its limits where one side is 0 or infinite.
+double log_of_ratio(double Sq, double Kr) {
+    if (!(Sq > 0.0 && Kr > 0.0 && std::isfinite(Sq) && std::isfinite(Kr))) {
+        return std::log(Sq / Kr);
+    }
+    return Sq < Kr ? -log_ratio(Kr, Sq).hi : log_ratio(Sq, Kr).hi;
+}
+
+// log(x) in double-double, rounded.
+double log_of(double x) {
+    return dd::log(Double{x, 0.0}).hi;
+}
+
+bool less(Double x, Double y) {
+    return x.hi < y.hi || (x.hi == y.hi && x.lo < y.lo);
+}
+
+// The out-of-the-money option's value lo N(t - h) - hi N(-(h + t)) as a function of s, with
+// h = log(hi / lo) / s and t = s / 2 (see the header for the forms by region).
 struct TimeValue {
-    long double lo;
-    long double hi;
-    long double a;
+    double lo;
+    double hi;
+    double a;  // log(hi / lo), rounded: the forms but one do not depend on its last bits
 
     TimeValue(double Sq, double Kr)
-        : lo(Sq < Kr ? Sq : Kr), hi(Sq < Kr ? Kr : Sq), a(std::log(hi / lo)) {}
+        : lo(Sq < Kr ? Sq : Kr), hi(Sq < Kr ? Kr : Sq), a(log_ratio_rounded(hi, lo)) {}
 
-    long double operator()(long double s) const {
-        const long double h = -a / s;
-        const long double t = 0.5L * s;
-        if (!(-h > 4.0L * t)) {  // NaN too
-            return lo * normal::cdf(h + t) - hi * normal::cdf(h - t);
-        }
-        // Far from the money for its s the two terms cancel; the series in t has positive
-        // terms: time value = sqrt(lo * hi) * 2 exp(-t^2 / 2) * sum over odd k of
-        // P_k t^k / k!, with P_0 = N(h), P_1 = n(h) + h N(h), P_k+1 = h P_k + k P_k-1
-        // (P_k is n(h) times the k-th derivative of N / n at h).
-        const long double below = normal::cdf(h);
-        if (below == 0.0L) {
-            return 0.0L;
-        }
-        const long double t2 = t * t;
-        long double previous = below;
-        long double current;
-        if (h >= -6.0L) {
-            current = normal::density(h) + h * below;
-        } else {
-            // n(h) + h N(h) cancels by a factor of about h^2, and exp and erfc of large
-            // arguments are only as exact as their rounded arguments: P_1 / P_0 is taken from
-            // the continued fraction 1 / (u + 2 / (u + 3 / (u + ...))), u = -h, instead.
-            const long double u = -h;
-            long double ratio = 0.0L;
-            for (int n = 8 + static_cast<int>(1500.0L / (u * u)); n >= 1; --n) {
-                ratio = n / (u + ratio);
-            }
-            current = below * ratio;
-        }
-        long double power = t;
-        long double sum = current * power;
-        for (int k = 1; k < 200; k += 2) {
-            const long double next = h * current + k * previous;  // P_k+1
-            current = h * next + (k + 1) * current;               // P_k+2
-            previous = next;
-            power = (power * t2) / ((k + 1) * (k + 2));
-            const long double term = current * power;
-            sum = sum + term;
-            if (term <= sum * 1e-21L) {
-                break;
-            }
-        }
-        return std::sqrt(lo * hi) * ((2.0L * std::exp(-0.5L * t2)) * sum);
-    }
-
-    // The same in double, for the first iterations of the implied-volatility search.
-    double rough(double s) const {
-        const double h = static_cast<double>(-a) / s;
+    // The value as m * 2^e.
+    dd::Scaled scaled(double s) const {
+        const double h = a / s;
         const double t = 0.5 * s;
-        return static_cast<double>(lo) * normal::cdf(h + t) -
-               static_cast<double>(hi) * normal::cdf(h - t);
+        const Double u1 = dd::two_sum(h, -t);  // h - t and h + t, exactly
+        const Double u2 = dd::two_sum(h, t);
+        if (u1.hi >= 0.0) {
+            if (u1.hi > normal::kTableEnd) {
+                return {Double{0.0, 0.0}, 0};  // below lo exp(-54^2 / 2) < 2^-1078
+            }
+            if (normal::close_pair(u1.hi, s)) {
+                return close_pair_value(s);
+            }
+            // lo N(-u1) - hi N(-u2), in the units of the first term.
+            const dd::Scaled first = normal::upper_tail(u1);
+            const dd::Scaled second = normal::upper_tail(u2);
+            const Double second_part =
+                dd::times_power_of_two(dd::multiply(second.m, hi), second.e - first.e);
+            return {dd::add(dd::multiply(first.m, lo), dd::negate(second_part)), first.e};
+        }
+        const Double x1 = dd::negate(u1);  // t - h
+        if (s < 0.125) {
+            // (lo - hi) / 2 + lo E(t - h) + hi E(h + t), E(x) = N(x) - 1/2.
+            const Double half_gap = dd::multiply(dd::two_sum(lo, -hi), 0.5);
+            return {dd::add(half_gap, dd::add(dd::multiply(normal::cdf_minus_half(x1), lo),
+                                              dd::multiply(normal::cdf_minus_half(u2), hi))),
+                    0};
+        }
+        // lo - (lo N(-(t - h)) + hi N(-(h + t))).
+        const dd::Scaled first = normal::upper_tail(x1);
+        const dd::Scaled second = normal::upper_tail(u2);
+        const Double parts = dd::add(dd::times_power_of_two(dd::multiply(first.m, lo), first.e),
+                                     dd::times_power_of_two(dd::multiply(second.m, hi), second.e));
+        return {dd::add(Double{lo, 0.0}, dd::negate(parts)), 0};
     }
 
-    // d(time value)/ds = lo * n(h + t).
-    double slope(double s) const {
-        const double h = static_cast<double>(-a) / s;
-        return static_cast<double>(lo) * normal::density(h + 0.5 * s);
+    Double operator()(double s) const {
+        const dd::Scaled v = scaled(s);
+        return dd::times_power_of_two(v.m, v.e);
     }
 
-    long double slope(long double s) const {
-        return lo * normal::density(-a / s + 0.5L * s);
+    // log of the slope in s, lo n(h - t), which stays finite where the slope underflows.
+    double log_slope(double s) const {
+        const double u1 = a / s - 0.5 * s;
+        return (log_of(lo) - 0.5 * (u1 * u1)) - kLogSqrtTwoPi;
+    }
+
+private:
+    // Where h - t and h + t are close for their size, the difference of the two terms cancels:
+    // lo exp(-(h - t)^2 / 2) (W(h - t) - W(h + t)) (as lo exp(-(h - t)^2 / 2) equals
+    // hi exp(-(h + t)^2 / 2)), with log(hi / lo) and h in double-double, as the factor needs.
+    dd::Scaled close_pair_value(double s) const {
+        const double t = 0.5 * s;
+        const Double h = dd::divide(log_ratio(hi, lo), Double{s, 0.0});
+        const Double u1 = dd::add(h, -t);
+        const Double u2 = dd::add(h, t);
+        const dd::Scaled g = normal::half_gaussian(u1);
+        const Double difference = normal::scaled_tail_difference(u1, u2, s);
+        return {dd::multiply(dd::multiply(g.m, lo), difference), g.e};
     }
 };
 
 double black_price(double Sq, double Kr, double s, bool call) {
-    const long double time_value = s == 0.0 ? 0.0L : TimeValue(Sq, Kr)(s);
-    return static_cast<double>(intrinsic(Sq, Kr, call) + time_value);
+    const Double base = intrinsic(Sq, Kr, call);
+    if (s == 0.0) {
+        return base.hi;
+    }
+    if (std::isnan(s) || std::isnan(Sq) || std::isnan(Kr)) {
+        return kNaN;
+    }
+    // The formula's limits: no time value where one side is 0 or infinite (a worthless
+    // option, or one worth its infinite intrinsic value), and the lower side's whole value
+    // at an infinite s.
+    const double lo = std::min(Sq, Kr);
+    const double hi = std::max(Sq, Kr);
+    if (lo == 0.0 || std::isinf(hi)) {
+        return lo == hi ? kNaN : base.hi;
+    }
+    if (std::isinf(s)) {
+        return dd::add(base, lo).hi;
+    }
+    return dd::add(base, TimeValue(Sq, Kr)(s)).hi;
 }
 
 // The spot (or forward) discounted at q and the strike at r: S * exp(-q * tau) and
@@ -142,90 +201,129 @@ struct Discounted {
 };
 
 Discounted discounted(double S, double K, double r, double tau, double q) {
-    return {S * std::exp(-q * tau), K * std::exp(-r * tau)};
+    return {S * dd::exp(-q * tau), K * dd::exp(-r * tau)};
 }
 
-// The discounted spot and strike, s and d1, d2 of the header, in double.
+// The discounted spot and strike, s, and d1, d2 of the header in double-double, with
+// x = log(S / K) + (r tau - q tau) from the inputs (where they are finite; log(Sq / Kr)
+// otherwise), so that far out of the money N(d1) keeps its digits.
 struct Moneyness {
     double Sq;
     double Kr;
     double s;
-    double d1;
-    double d2;
+    Double d1;
+    Double d2;
 };
+
+Double signed_log_ratio(double S, double K) {
+    return S < K ? dd::negate(log_ratio(K, S)) : log_ratio(S, K);
+}
+
+Double finite_or_rounded(Double x) {
+    return std::isfinite(x.hi) && std::isfinite(x.lo) ? x : Double{x.hi, 0.0};
+}
+
+// a + b, kept infinite where a is (its double-double parts would turn NaN).
+Double plus(Double a, double b) {
+    return std::isfinite(a.hi) ? dd::add(a, b) : Double{a.hi + b, 0.0};
+}
 
 Moneyness moneyness(double S, double K, double r, double tau, double sigma, double q) {
     check_inputs(S, "S must be positive", K, tau, sigma);
     const Discounted d = discounted(S, K, r, tau, q);
-    const double Sq = d.Sq;
-    const double Kr = d.Kr;
     const double s = sigma * std::sqrt(tau);
-    const double x = std::log(Sq / Kr);
-    const double d1 = s == 0.0 && x == 0.0 ? 0.0 : x / s + 0.5 * s;
-    return {Sq, Kr, s, d1, d1 - s};
+    Double x = dd::add(signed_log_ratio(S, K),
+                       dd::add(dd::two_product(r, tau), dd::negate(dd::two_product(q, tau))));
+    if (!(std::isfinite(x.hi) && std::isfinite(x.lo) && std::isfinite(S) && std::isfinite(K))) {
+        x = Double{log_of_ratio(d.Sq, d.Kr), 0.0};
+    }
+    const Double d1 = s == 0.0 && x.hi == 0.0
+                          ? Double{0.0, 0.0}
+                          : plus(finite_or_rounded(dd::divide(x, Double{s, 0.0})), 0.5 * s);
+    return {d.Sq, d.Kr, s, d1, plus(d1, -s)};
+}
+
+// factor * v, v = m * 2^e, rounded once (twice where the product is subnormal).
+double times(double factor, dd::Scaled v) {
+    if (!std::isfinite(factor)) {
+        return dd::times_power_of_two(v.m.hi * factor, v.e);
+    }
+    const Double product = dd::multiply(v.m, factor);
+    return dd::times_power_of_two(product.hi + product.lo, v.e);
 }
 
 // Newton's iteration for log(time value(s)) = log(target). Below the s where vega in s
 // peaks (deep out of the money) the step is taken in y = 1 / s^2, in which the logarithm is
-// nearly straight (about -a^2 y / 2); above it in log(s), in which it is concave and the
-// iteration climbs to the root from below. A step that would leave the bracket [low, high]
-// (narrowed as the values come in) is replaced by a bisection.
+// nearly straight (about -a^2 y / 2); above it Halley's method runs on the time value in s,
+// concave there, climbing to the root from below. A step that would leave the bracket
+// [low, high] (narrowed as the values come in) is replaced by a bisection.
 class VolatilitySearch {
 public:
-    VolatilitySearch(const TimeValue& value, long double target, bool deep)
-        : value_(value), target_(target), log_target_(std::log(target)), deep_(deep) {}
+    VolatilitySearch(const TimeValue& value, Double target, bool deep)
+        : value_(value), target_(target), log_target_(dd::log(target)), deep_(deep) {}
 
     double run(double s) {
         for (int i = 0; i < 100; ++i) {
             const double next = step(s);
             // Newton's error after a step of d is about d^2, Halley's d^3: about 1e-12
-            // either way, which the long double step below squares.
+            // either way, which the last step below squares.
             const bool converged = std::fabs(next - s) <= (deep_ ? 1e-6 : 1e-4) * s;
             s = next;
             if (converged) {
                 break;
             }
         }
-        // One step on the long double value, quadratic from where double stops resolving.
-        const long double exact = value_(s);
-        const long double slope = value_.slope(static_cast<long double>(s));
-        if (slope > 0.0L) {
-            const double next = static_cast<double>(s - (exact - target_) / slope);
-            if (next > 0.0) {
-                s = next;
-            }
-        }
-        return s;
+        // One Newton step on log(value), quadratic from where the steps above stop.
+        const Evaluation v = evaluate(s);
+        const double next = s - v.log_gap * dd::exp(v.log_value - value_.log_slope(s));
+        return next > 0.0 ? next : s;
     }
 
 private:
+    struct Evaluation {
+        bool below;        // value < target
+        double log_value;  // log(value)
+        double log_gap;    // log(value) - log(target), without cancellation near the root
+        double gap;        // value - target
+    };
+
+    Evaluation evaluate(double s) const {
+        const dd::Scaled v = value_.scaled(s);
+        if (!(v.m.hi > 0.0)) {
+            const double log_value = v.m.hi == 0.0 ? -std::numeric_limits<double>::infinity()
+                                                   : std::numeric_limits<double>::quiet_NaN();
+            return {true, log_value, log_value - log_target_.hi, -target_.hi};
+        }
+        const Double log_value =
+            dd::add(dd::log(v.m),
+                    dd::multiply(Double{tables::ln2[0], tables::ln2[1]}, static_cast<double>(v.e)));
+        const Double value = dd::times_power_of_two(v.m, v.e);
+        return {less(log_value, log_target_), log_value.hi,
+                dd::add(log_value, dd::negate(log_target_)).hi,
+                dd::add(value, dd::negate(target_)).hi};
+    }
+
     double step(double s) {
-        // Below about 1e-280 the double time value has lost its digits or underflowed, and
-        // so may its slope: both are then taken in long double.
-        const double rough = value_.rough(s);
-        const bool tiny = !(rough >= 1e-280);
-        const long double value = tiny ? value_(s) : rough;
-        if (value < target_) {
+        const Evaluation v = evaluate(s);
+        if (v.below) {
             low_ = s;
         } else {
             high_ = s;
         }
         double next = kNaN;
+        const double log_slope = value_.log_slope(s);
         if (deep_) {
             // Newton's step for log(v) - log(target) in y = 1 / s^2, dy = -2 ds / s^3, with
             // v' = lo * n(h + t), v the time value.
-            const long double log_value = tiny ? std::log(value) : std::log(rough);
-            const long double v1 =
-                tiny ? value_.slope(static_cast<long double>(s)) : value_.slope(s);
-            const double ratio = static_cast<double>((log_value - log_target_) * (value / v1));
+            const double ratio = v.log_gap * dd::exp(v.log_value - log_slope);
             next = 1.0 / std::sqrt(1.0 / (s * s) + 2.0 * ratio / (s * s * s));
         } else {
             // Halley's step for v - target in s, concave above the peak, with
             // v'' = -v' * (h + t) * (a / s^2 + 1/2).
-            const double a = static_cast<double>(value_.a);
-            const double v1 = value_.slope(s);
+            const double a = value_.a;
+            const double v1 = dd::exp(log_slope);
             const double v2 = -v1 * (-a / s + 0.5 * s) * (a / (s * s) + 0.5);
-            const double f = static_cast<double>(value - target_);
+            const double f = v.gap;
             next = s - (2.0 * f * v1) / (2.0 * v1 * v1 - f * v2);
         }
         if (next == s) {
@@ -240,8 +338,8 @@ private:
     }
 
     const TimeValue& value_;
-    long double target_;
-    long double log_target_;
+    Double target_;
+    Double log_target_;
     bool deep_;
     double low_ = 0.0;
     double high_ = std::numeric_limits<double>::infinity();
@@ -251,12 +349,12 @@ private:
 // tv / sqrt(lo hi) ~ 2 t / (sqrt(2 pi) u^2) * exp(-(u^2 + t^2) / 2) with u = a / s, t = s / 2:
 // a^2 / (2 s^2) + s^2 / 8 = R, R = log(s^3 / (sqrt(2 pi) a^2)) - log(beta), solved for s^2
 // twice, the logarithm taken first at the peak; the peak itself where that has no root.
-double deep_start(const TimeValue& value, long double target, double peak) {
-    const double a = static_cast<double>(value.a);
-    const double log_beta = static_cast<double>(std::log(target / std::sqrt(value.lo * value.hi)));
+double deep_start(const TimeValue& value, Double target, double peak) {
+    const double a = value.a;
+    const double log_beta = dd::log(target).hi - 0.5 * log_of(value.lo) - 0.5 * log_of(value.hi);
     double s = peak;
     for (int i = 0; i < 2; ++i) {
-        const double R = std::log(s * s * s / (normal::sqrt_two_pi<double> * a * a)) - log_beta;
+        const double R = log_of(s * s * s / (kSqrtTwoPi * a * a)) - log_beta;
         const double root = 4.0 * R * R - a * a;
         if (!(root >= 0.0)) {
             return peak;
@@ -268,6 +366,43 @@ double deep_start(const TimeValue& value, long double target, double peak) {
         s = next;
     }
     return s;
+}
+
+// The double near x > 0 whose value f(x) is closest to target, for an f that rises with x: a
+// walk over neighbouring doubles while the distance shrinks (8 steps at most), and where f is
+// too steep or too coarse for that to end on it (still more than 4 ulps of target away), a
+// look at the 16 neighbours on each side.
+template <class F>
+double closest_double(const F& f, double target, double x) {
+    const auto distance = [&](double at) { return std::fabs(f(at) - target); };
+    double error = f(x) - target;
+    const double toward = error < 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+    error = std::fabs(error);
+    for (int i = 0; i < 8 && error > 0.0; ++i) {
+        const double next = std::nextafter(x, toward);
+        const double next_error = distance(next);
+        if (!(next_error < error)) {
+            break;
+        }
+        x = next;
+        error = next_error;
+    }
+    if (error > 4.0 * (std::nextafter(target, 2.0 * target) - target)) {
+        double up = x;
+        double down = x;
+        for (int i = 0; i < 16 && error > 0.0; ++i) {
+            up = std::nextafter(up, std::numeric_limits<double>::infinity());
+            down = std::nextafter(down, 0.0);
+            for (const double candidate : {up, down}) {
+                const double candidate_error = distance(candidate);
+                if (candidate_error < error) {
+                    x = candidate;
+                    error = candidate_error;
+                }
+            }
+        }
+    }
+    return x;
 }
 
 // The sigma whose price is `price`, for the discounted spot (or forward) Sq and strike Kr;
@@ -289,21 +424,20 @@ double implied_volatility(double price, double Sq, double Kr, double tau, bool c
         throw std::invalid_argument("price is at or above its upper bound");
     }
     const TimeValue value(Sq, Kr);
-    const long double target = price - intrinsic(Sq, Kr, call);
+    const Double target = dd::add(Double{price, 0.0}, dd::negate(intrinsic(Sq, Kr, call)));
     // The start: where vega in s peaks, s = sqrt(2 a), for a root below it; above it, the
     // at-the-money tangent tv = sqrt(lo hi) s / sqrt(2 pi), which lies above the concave time
     // value and so starts below the root.
-    const double peak = std::sqrt(2.0 * static_cast<double>(value.a));
-    const bool deep = peak > 0.0 && value.rough(peak) > target;
-    const double tangent =
-        normal::sqrt_two_pi<double> * static_cast<double>(target / std::sqrt(value.lo * value.hi));
+    const double peak = std::sqrt(2.0 * value.a);
+    const bool deep = peak > 0.0 && less(target, value(peak));
+    const double tangent = kSqrtTwoPi * ((target.hi / std::sqrt(value.lo)) / std::sqrt(value.hi));
     const double s = VolatilitySearch(value, target, deep)
                          .run(deep             ? deep_start(value, target, peak)
                               : tangent < peak ? peak
                                                : tangent);
 
     // The double near s / sqrt(tau) whose price is closest to `price`.
-    return roots::closest_double(price_at, price, s / std::sqrt(tau));
+    return closest_double(price_at, price, s / std::sqrt(tau));
 }
 
 // A tree's working memory must fit in the memory that is free now: the system would grant a
@@ -329,11 +463,11 @@ double tree_limit_of_infinite_moves(double S, double K, double r, double tau, do
                                     bool call, bool american) {
     const double carry = call ? q : r;
     const double unit = call ? S : K;
-    const double held = unit * std::exp(-(carry * tau));
+    const double held = unit * dd::exp(-(carry * tau));
     if (!american) {
         return held;
     }
-    const double early = std::max(unit * std::exp(-(carry * dt)), held);
+    const double early = std::max(unit * dd::exp(-(carry * dt)), held);
     return std::max(tree_payoff(S, K, call), early);
 }
 
@@ -347,36 +481,50 @@ double bsm_price(double S, double K, double r, double tau, double sigma, double 
 
 double bsm_delta(double S, double K, double r, double tau, double sigma, double q, bool call) {
     const Moneyness m = moneyness(S, K, r, tau, sigma, q);
-    const double carry = std::exp(-q * tau);
-    return call ? carry * normal::cdf(m.d1) : -(carry * normal::cdf(-m.d1));
+    const double carry = dd::exp(-q * tau);
+    return call ? times(carry, normal::cdf_scaled(m.d1))
+                : -times(carry, normal::cdf_scaled(dd::negate(m.d1)));
 }
 
 double bsm_gamma(double S, double K, double r, double tau, double sigma, double q) {
     const Moneyness m = moneyness(S, K, r, tau, sigma, q);
-    const double density = normal::density(m.d1);
-    return density == 0.0 ? 0.0 : (std::exp(-q * tau) * density) / (S * m.s);
+    const dd::Scaled density = normal::density_scaled(m.d1);
+    if (density.m.hi == 0.0) {
+        return 0.0;
+    }
+    const Double numerator = dd::multiply(density.m, dd::exp(-q * tau));
+    const Double value = dd::divide(numerator, Double{S * m.s, 0.0});
+    return dd::times_power_of_two(value.hi + value.lo, density.e);
 }
 
 double bsm_vega(double S, double K, double r, double tau, double sigma, double q) {
     const Moneyness m = moneyness(S, K, r, tau, sigma, q);
-    return (m.Sq * normal::density(m.d1)) * std::sqrt(tau);
+    const dd::Scaled density = normal::density_scaled(m.d1);
+    const Double value = dd::multiply(dd::multiply(density.m, m.Sq), std::sqrt(tau));
+    return dd::times_power_of_two(value.hi + value.lo, density.e);
 }
 
 double bsm_theta(double S, double K, double r, double tau, double sigma, double q, bool call) {
     const Moneyness m = moneyness(S, K, r, tau, sigma, q);
-    const double density = normal::density(m.d1);
+    const dd::Scaled density = normal::density_scaled(m.d1);
     const double decay =
-        density == 0.0 ? 0.0 : -((m.Sq * density) * sigma) / (2.0 * std::sqrt(tau));
-    if (call) {
-        return (decay - (r * m.Kr) * normal::cdf(m.d2)) + (q * m.Sq) * normal::cdf(m.d1);
+        density.m.hi == 0.0 ? 0.0 : -times(m.Sq * sigma / (2.0 * std::sqrt(tau)), density);
+    const Double d1 = call ? m.d1 : dd::negate(m.d1);
+    const Double d2 = call ? m.d2 : dd::negate(m.d2);
+    const double sign = call ? 1.0 : -1.0;
+    const double strike_part = sign * times(r * m.Kr, normal::cdf_scaled(d2));
+    const double spot_part = sign * times(q * m.Sq, normal::cdf_scaled(d1));
+    if (!std::isfinite(decay)) {  // at tau = 0 or s = 0 at the money
+        return (decay - strike_part) + spot_part;
     }
-    return (decay + (r * m.Kr) * normal::cdf(-m.d2)) - (q * m.Sq) * normal::cdf(-m.d1);
+    return dd::add(dd::two_sum(decay, -strike_part), spot_part).hi;
 }
 
 double bsm_rho(double S, double K, double r, double tau, double sigma, double q, bool call) {
     const Moneyness m = moneyness(S, K, r, tau, sigma, q);
     const double carry = tau * m.Kr;
-    return call ? carry * normal::cdf(m.d2) : -(carry * normal::cdf(-m.d2));
+    return call ? times(carry, normal::cdf_scaled(m.d2))
+                : -times(carry, normal::cdf_scaled(dd::negate(m.d2)));
 }
 
 double bsm_implied_volatility(double price, double S, double K, double r, double tau, double q,
@@ -414,18 +562,18 @@ double binomial_price(double S, double K, double r, double tau, double sigma, in
         return tree_payoff(S, K, call);
     }
     const double dt = tau / steps;
-    const double u = std::exp(sigma * std::sqrt(dt));
+    const double u = dd::exp(sigma * std::sqrt(dt));
     const double d = 1.0 / u;
     // Where the moves round to none and so does the drift (u == d and exp((r - q) dt) == d: a
     // tiny sigma or tau), every node is S and any p gives the same tree; the 0 / 0 of the
     // formula would make it NaN. With a drift left, p is infinite and refused below.
-    const double drift = std::exp((r - q) * dt) - d;
+    const double drift = dd::exp((r - q) * dt) - d;
     const double p = u == d && drift == 0.0 ? 0.5 : drift / (u - d);
     if (p < 0.0 || p > 1.0) {
         throw std::invalid_argument(
             "steps is too small for these inputs: the up-move probability is outside [0, 1]");
     }
-    const double discount = std::exp(-(r * dt));
+    const double discount = dd::exp(-(r * dt));
     if (std::isinf(u)) {
         return tree_limit_of_infinite_moves(S, K, r, tau, dt, q, call, american);
     }
@@ -438,8 +586,8 @@ double binomial_price(double S, double K, double r, double tau, double sigma, in
     // The asset after k net up-moves, k from -n to n.
     const auto n = static_cast<std::size_t>(steps);
     const auto asset_at = [&](std::size_t i) {  // i = n + k
-        return i < n ? S_scaled * std::pow(d, static_cast<double>(n - i))
-                     : S_scaled * std::pow(u, static_cast<double>(i - n));
+        return i < n ? S_scaled * dd::pow(d, static_cast<double>(n - i))
+                     : S_scaled * dd::pow(u, static_cast<double>(i - n));
     };
     if (std::isinf(asset_at(2 * n))) {
         throw std::invalid_argument(

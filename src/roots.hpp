@@ -1,4 +1,4 @@
-// The root search shared by the functions that solve for a rate or a volatility: a guess-free
+// The root search shared by the functions that solve for a rate of return: a guess-free
 // search for the root of a value function nearest to zero, found to the last bit, and the
 // searches over doubles that it and its callers build on.
 //
@@ -671,43 +671,6 @@ Least golden_section_minimum(const F& f, double a, double b) {
         }
     }
     return {fc < fd ? c : d, std::min(fc, fd)};
-}
-
-// The double near x > 0 whose value f(x) is closest to target, for an f that rises with x: a
-// walk over neighbouring doubles while the distance shrinks (8 steps at most), and where f is
-// too steep or too coarse for that to end on it (still more than 4 ulps of target away), a
-// look at the 16 neighbours on each side.
-template <class F>
-double closest_double(const F& f, double target, double x) {
-    const auto distance = [&](double at) { return std::fabs(f(at) - target); };
-    double error = f(x) - target;
-    const double toward = error < 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
-    error = std::fabs(error);
-    for (int i = 0; i < 8 && error > 0.0; ++i) {
-        const double next = std::nextafter(x, toward);
-        const double next_error = distance(next);
-        if (!(next_error < error)) {
-            break;
-        }
-        x = next;
-        error = next_error;
-    }
-    if (error > 4.0 * (std::nextafter(target, 2.0 * target) - target)) {
-        double up = x;
-        double down = x;
-        for (int i = 0; i < 16 && error > 0.0; ++i) {
-            up = std::nextafter(up, std::numeric_limits<double>::infinity());
-            down = std::nextafter(down, 0.0);
-            for (const double candidate : {up, down}) {
-                const double candidate_error = distance(candidate);
-                if (candidate_error < error) {
-                    x = candidate;
-                    error = candidate_error;
-                }
-            }
-        }
-    }
-    return x;
 }
 
 }  // namespace nr::roots

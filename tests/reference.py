@@ -359,52 +359,301 @@ def xnpv(rate, values, dates):
 
 
 # --- pricing -----------------------------------------------------------------------------
-# The time value of a price is evaluated in long double: NumPy's longdouble is the same x87
-# type, and erfcl and logl are called from the C math library with their full precision.
+# The pricing family's own double-double arithmetic, exp, log and normal distribution
+# (src/double_double.hpp, src/normal.hpp), in the same operations, with the tables read from
+# src/tables.hpp.
 
-import numpy as np  # noqa: E402
+import pathlib  # noqa: E402
+import re  # noqa: E402
 
-LONG = np.longdouble
-
-
-class _LongResult(ctypes.c_longdouble):
-    """A subclass, so that ctypes hands the long double back as it is, not as a float."""
+_TABLES_TEXT = (pathlib.Path(__file__).resolve().parent.parent / "src" / "tables.hpp").read_text()
 
 
-def _c_long_function(name):
-    function = getattr(_libm, name)
-    function.restype = _LongResult
-    function.argtypes = [ctypes.c_longdouble]
-
-    def call(value):
-        result = function(ctypes.c_longdouble.from_buffer_copy(LONG(value).tobytes()))
-        return np.frombuffer(bytes(result), dtype=LONG)[0]
-
-    return call
+def _table(name):
+    body = re.search(name + r"(\[\d+\])+ = \{(.*?)\};", _TABLES_TEXT, re.S).group(2)
+    values = [float.fromhex(x) for x in re.findall(r"-?0x[0-9a-f.]+p[+-]\d+", body)]
+    return values
 
 
-erfc = _c_function("erfc", 1)
-erfc_long = _c_long_function("erfcl")
-log_long = _c_long_function("logl")
-exp_long = _c_long_function("expl")
-SQRT_HALF = math.sqrt(0.5)
-SQRT_HALF_LONG = np.sqrt(LONG(0.5))
-SQRT_TWO_PI_LONG = np.sqrt(LONG(2.0) * LONG("3.14159265358979323846264338327950288"))
-SQRT_TWO_PI = math.sqrt(2.0 * 3.141592653589793)
+def _pairs(values):
+    return [(values[i], values[i + 1]) for i in range(0, len(values), 2)]
+
+
+LN2 = tuple(_table("ln2"))
+LN2_64 = _table("ln2_64")
+EXP2_64 = _pairs(_table("exp2_64"))
+LOG_OFFSET = int(re.search(r"log_offset = (\d+);", _TABLES_TEXT).group(1))
+LOG_INVERSE = _table("log_inverse")
+LOG_OF_RECIPROCAL = _pairs(_table("log_of_reciprocal"))
+INVERSE_SQRT_TWO_PI = tuple(_table("inverse_sqrt_two_pi"))
+ROW = int(re.search(r"normal_row = (\d+);", _TABLES_TEXT).group(1))
+_TAYLOR = _table("normal_taylor")
+NORMAL_TAYLOR = [_TAYLOR[i : i + ROW] for i in range(0, len(_TAYLOR), ROW)]
+STEPS_PER_UNIT = int(re.search(r"normal_steps_per_unit = (\d+);", _TABLES_TEXT).group(1))
+TABLE_END = int(re.search(r"normal_last_center = (\d+);", _TABLES_TEXT).group(1)) + 1.0 / 32
+SQRT_TWO_PI = float.fromhex("0x1.40d931ff62705p+1")
+LOG_SQRT_TWO_PI = float.fromhex("0x1.d67f1c864beb5p-1")
+INVERSE_STEP = 92.332482616893656768
+
+
+def ldexp(x, e):
+    try:
+        return math.ldexp(x, e)
+    except OverflowError:
+        return math.copysign(math.inf, x)
+
+
+def nearest_integer(x):
+    magic = float.fromhex("0x1.8p52")
+    return (x + magic) - magic
+
+
+def two_sum(a, b):
+    s = a + b
+    v = s - a
+    return (s, (a - (s - v)) + (b - v))
+
+
+def quick_two_sum(a, b):
+    s = a + b
+    return (s, b - (s - a))
+
+
+def two_product(a, b):
+    split = 134217729.0
+    p = a * b
+    ta = split * a
+    a_hi = ta - (ta - a)
+    a_lo = a - a_hi
+    tb = split * b
+    b_hi = tb - (tb - b)
+    b_lo = b - b_hi
+    return (p, ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo)
+
+
+def dd_add(a, b):
+    if not isinstance(b, tuple):
+        s = two_sum(a[0], b)
+        return quick_two_sum(s[0], s[1] + a[1])
+    s = two_sum(a[0], b[0])
+    t = two_sum(a[1], b[1])
+    u = quick_two_sum(s[0], s[1] + t[0])
+    return quick_two_sum(u[0], u[1] + t[1])
+
+
+def dd_negate(a):
+    return (-a[0], -a[1])
+
+
+def dd_multiply(a, b):
+    if not isinstance(b, tuple):
+        p = two_product(a[0], b)
+        return quick_two_sum(p[0], p[1] + a[1] * b)
+    p = two_product(a[0], b[0])
+    return quick_two_sum(p[0], p[1] + (a[0] * b[1] + a[1] * b[0]))
+
+
+def dd_divide(a, b):
+    q = div(a[0], b[0])
+    if not math.isfinite(q):
+        return (q, 0.0)
+    r = dd_add(a, dd_negate(dd_multiply(b, q)))
+    return quick_two_sum(q, div(r[0], b[0]))
+
+
+def scale(x, e):
+    if isinstance(x, tuple):
+        return (ldexp(x[0], e), ldexp(x[1], e))
+    return ldexp(x, e)
+
+
+def reduce(k):
+    index = int(k)
+    j = index % 64
+    return j, (index - j) // 64
+
+
+def exp_scaled(x):
+    """exp(x) as (m, e): m a double-double, the value m * 2^e."""
+    if not abs(x[0]) < 1e5:
+        return ((x[0] if x[0] > 0.0 else (0.0 if x[0] < 0.0 else x[0]), 0.0), 0)
+    k = nearest_integer(x[0] * INVERSE_STEP)
+    r1 = two_sum(x[0] - k * LN2_64[0], -(k * LN2_64[1]))
+    r = dd_add(r1, x[1] - k * LN2_64[2])
+    t = r[0]
+    t2 = t * t
+    series = (0.5 + t * (1.0 / 6)) + t2 * (
+        (1.0 / 24 + t * (1.0 / 120)) + t2 * (1.0 / 720 + t * (1.0 / 5040))
+    )
+    e_r = dd_add(dd_add(two_sum(1.0, r[0]), r[1]), t2 * series)
+    j, e = reduce(k)
+    return (dd_multiply(EXP2_64[j], e_r), e)
+
+
+def exp_(x):
+    """The pricing family's exp, rounded to double."""
+    if math.isnan(x):
+        return x
+    if x >= 710.0:
+        return math.inf
+    if x < -746.0:
+        return 0.0
+    k = nearest_integer(x * INVERSE_STEP)
+    r = (x - k * LN2_64[0]) - k * LN2_64[1]
+    r2 = r * r
+    p = r + r2 * ((0.5 + r * (1.0 / 6)) + r2 * ((1.0 / 24 + r * (1.0 / 120)) + r2 * (1.0 / 720)))
+    j, e = reduce(k)
+    hi = EXP2_64[j][0]
+    return ldexp(hi + (EXP2_64[j][1] + hi * p), e)
+
+
+def split_exponent(x):
+    m, e = math.frexp(x)
+    if m < 0.70710678118654752440:
+        m, e = 2.0 * m, e - 1
+    return m, e
+
+
+def dd_log(x):
+    if not (0.0 < x[0] < math.inf):
+        return (log(x[0]), 0.0)
+    m, e = split_exponent(x[0])
+    j = int(nearest_integer((m - 1.0) * 64.0))
+    inverse = LOG_INVERSE[j + LOG_OFFSET]
+    p = two_product(m, inverse)
+    r = dd_add(two_sum(p[0] - 1.0, p[1]), ldexp(x[1], -e) * inverse)
+    t = r[0]
+    t2 = t * t
+    series = (-0.5 + t * (1.0 / 3)) + t2 * (
+        (-0.25 + t * 0.2)
+        + t2 * ((-1.0 / 6 + t * (1.0 / 7)) + t2 * ((-0.125 + t * (1.0 / 9)) + t2 * (-0.1)))
+    )
+    power = dd_multiply(LN2, float(e))
+    return dd_add(dd_add(power, LOG_OF_RECIPROCAL[j + LOG_OFFSET]), dd_add(r, t2 * series))
+
+
+def log_rounded(x):
+    if not (0.0 < x < math.inf):
+        return log(x)
+    m, e = split_exponent(x)
+    j = int(nearest_integer((m - 1.0) * 64.0))
+    inverse = LOG_INVERSE[j + LOG_OFFSET]
+    p = two_product(m, inverse)
+    t = (p[0] - 1.0) + p[1]
+    t2 = t * t
+    series = (-0.5 + t * (1.0 / 3)) + t2 * ((-0.25 + t * 0.2) + t2 * (-1.0 / 6 + t * (1.0 / 7)))
+    e = float(e)
+    head = e * LN2[0] + LOG_OF_RECIPROCAL[j + LOG_OFFSET][0]
+    return head + (t + (t2 * series + (e * LN2[1] + LOG_OF_RECIPROCAL[j + LOG_OFFSET][1])))
+
+
+def pow_dd(x, y):
+    product = dd_multiply(dd_log((x, 0.0)), y)
+    if math.isnan(product[0]):
+        return product[0]
+    if product[0] >= 710.0:
+        return math.inf
+    if product[0] < -746.0:
+        return 0.0
+    m, e = exp_scaled(product)
+    return ldexp(m[0] + m[1], e)
+
+
+def row_near(u):
+    index = int(nearest_integer(u * STEPS_PER_UNIT))
+    return NORMAL_TAYLOR[index], index / STEPS_PER_UNIT
+
+
+def offset(u, c):
+    return two_sum(u[0] - c, u[1])
+
+
+def taylor_tail(v, d):
+    d2 = d * d
+    d4 = d2 * d2
+    low = (v[4] + d * v[6]) + d2 * (v[7] + d * v[8])
+    middle = (v[9] + d * v[10]) + d2 * (v[11] + d * v[12])
+    high = v[13] + d * v[14]
+    return low + d4 * (middle + d4 * high)
+
+
+def scaled_tail(u):
+    if not u[0] <= TABLE_END:
+        v = div(1.0, u[0] * u[0])
+        series = -v * (1.0 - 3.0 * v * (1.0 - 5.0 * v * (1.0 - 7.0 * v * (1.0 - 9.0 * v * (
+            1.0 - 11.0 * v * (1.0 - 13.0 * v * (1.0 - 15.0 * v * (
+                1.0 - 17.0 * v))))))))  # fmt: skip
+        reciprocal = dd_divide((1.0, 0.0), u)
+        return dd_multiply(dd_multiply(reciprocal, INVERSE_SQRT_TWO_PI), two_sum(1.0, series))
+    v, c = row_near(u[0])
+    d = offset(u, c)
+    curve = (d[0] * d[0]) * taylor_tail(v, d[0])
+    return dd_add(dd_add((v[0], v[1]), dd_multiply((v[2], v[3]), d)), curve)
+
+
+def close_pair(u1, s):
+    c = nearest_integer(u1 * STEPS_PER_UNIT) / STEPS_PER_UNIT
+    return s <= (1.0 + c) / 128
+
+
+def scaled_tail_difference(u1, u2, s):
+    v, c = row_near(u1[0])
+    d1, d2 = offset(u1, c), offset(u2, c)
+    s2 = dd_add(d1, d2)
+    power = d1[0] * d1[0]
+    s_k = d2[0] * s2[0] + power
+    rest = v[6] * s_k
+    for k in range(4, 12):
+        power = power * d1[0]
+        s_k = d2[0] * s_k + power
+        rest = rest + v[k + 3] * s_k
+    total = dd_add(dd_add((v[2], v[3]), dd_multiply((v[4], v[5]), s2)), rest)
+    return dd_multiply(total, -s)
+
+
+def cdf_minus_half(x):
+    x2 = x[0] * x[0]
+    x4 = x2 * x2
+    series = x2 * ((-1.0 / 6 + x2 * (1.0 / 40)) + x4 * ((-1.0 / 336 + x2 * (1.0 / 3456)) + x4 * (
+        (-1.0 / 42240 + x2 * (1.0 / 599040)) + x4 * (-1.0 / 9676800))))  # fmt: skip
+    return dd_multiply(dd_multiply(x, INVERSE_SQRT_TWO_PI), two_sum(1.0, series))
+
+
+def half_gaussian(u):
+    return exp_scaled(dd_multiply(dd_multiply(u, u), -0.5))
+
+
+def upper_tail(u):
+    if u[0] > TABLE_END:
+        return (0.0, 0.0), 0
+    m, e = half_gaussian(u)
+    return dd_multiply(m, scaled_tail(u)), e
+
+
+def cdf_scaled(z):
+    if math.isnan(z[0]):
+        return z, 0
+    if z[0] <= 0.0:
+        return upper_tail(dd_negate(z))
+    m, e = upper_tail(z)
+    return dd_add((1.0, 0.0), dd_negate(scale(m, e))), 0
+
+
+def density_scaled(z):
+    if math.isnan(z[0]):
+        return z, 0
+    if abs(z[0]) > TABLE_END:
+        return (0.0, 0.0), 0
+    m, e = half_gaussian(z)
+    return dd_multiply(m, INVERSE_SQRT_TWO_PI), e
+
+
 # Implied volatilities are found by a search: their own tests check them.
 ROOTS |= {"bsm_implied_volatility", "black76_implied_volatility"}
 
 
 def sqrt(x):
     return math.nan if math.isnan(x) or x < 0 else math.sqrt(x)
-
-
-def normal_cdf(z):
-    return 0.5 * erfc(-z * SQRT_HALF)
-
-
-def normal_density(z):
-    return div(exp(-0.5 * z * z), SQRT_TWO_PI)
 
 
 def check_market(S, S_message, K, tau, sigma=0.0):
@@ -414,108 +663,160 @@ def check_market(S, S_message, K, tau, sigma=0.0):
     require(sigma < 0.0, "sigma must not be negative")
 
 
-def normal_cdf_long(z):
-    return LONG(0.5) * erfc_long(-z * SQRT_HALF_LONG)
+def log_ratio(hi, lo):
+    m_hi, e_hi = math.frexp(hi)
+    m_lo, e_lo = math.frexp(lo)
+    ratio = dd_divide((m_hi, 0.0), (m_lo, 0.0))
+    return dd_add(dd_log(ratio), dd_multiply(LN2, float(e_hi - e_lo)))
+
+
+def log_ratio_rounded(hi, lo):
+    m_hi, e_hi = math.frexp(hi)
+    m_lo, e_lo = math.frexp(lo)
+    return log_rounded(m_hi / m_lo) + float(e_hi - e_lo) * LN2[0]
+
+
+def log_of_ratio(Sq, Kr):
+    if not (Sq > 0.0 and Kr > 0.0 and math.isfinite(Sq) and math.isfinite(Kr)):
+        return log(div(Sq, Kr))
+    return -log_ratio(Kr, Sq)[0] if Sq < Kr else log_ratio(Sq, Kr)[0]
 
 
 def time_value(lo, hi, s):
-    a = log_long(hi / lo)
-    h = -a / LONG(s)
-    t = LONG(0.5) * LONG(s)
-    if not (-h > LONG(4.0) * t):
-        return lo * normal_cdf_long(h + t) - hi * normal_cdf_long(h - t)
-    below = normal_cdf_long(h)
-    if below == 0:
-        return LONG(0.0)
-    t2 = t * t
-    previous = below
-    if h >= LONG(-6.0):
-        current = exp_long(LONG(-0.5) * h * h) / SQRT_TWO_PI_LONG + h * below
-    else:
-        u = -h
-        ratio = LONG(0.0)
-        for n in range(8 + int(LONG(1500.0) / (u * u)), 0, -1):
-            ratio = LONG(n) / (u + ratio)
-        current = below * ratio
-    power = t
-    total = current * power
-    for k in range(1, 200, 2):
-        following = h * current + LONG(k) * previous
-        current = h * following + LONG(k + 1) * current
-        previous = following
-        power = (power * t2) / LONG((k + 1) * (k + 2))
-        term = current * power
-        total = total + term
-        if term <= total * LONG("1e-21"):
-            break
-    return np.sqrt(lo * hi) * ((LONG(2.0) * exp_long(LONG(-0.5) * t2)) * total)
+    a = log_ratio_rounded(hi, lo)
+    h = div(a, s)
+    t = 0.5 * s
+    u1 = two_sum(h, -t)
+    u2 = two_sum(h, t)
+    if u1[0] >= 0.0:
+        if u1[0] > TABLE_END:
+            return (0.0, 0.0)
+        if close_pair(u1[0], s):
+            h = dd_divide(log_ratio(hi, lo), (s, 0.0))
+            u1, u2 = dd_add(h, -t), dd_add(h, t)
+            m, e = half_gaussian(u1)
+            difference = scaled_tail_difference(u1, u2, s)
+            return scale(dd_multiply(dd_multiply(m, lo), difference), e)
+        m1, e1 = upper_tail(u1)
+        m2, e2 = upper_tail(u2)
+        second = scale(dd_multiply(m2, hi), e2 - e1)
+        return scale(dd_add(dd_multiply(m1, lo), dd_negate(second)), e1)
+    x1 = dd_negate(u1)
+    if s < 0.125:
+        half_gap = dd_multiply(two_sum(lo, -hi), 0.5)
+        return dd_add(
+            half_gap,
+            dd_add(dd_multiply(cdf_minus_half(x1), lo), dd_multiply(cdf_minus_half(u2), hi)),
+        )
+    m1, e1 = upper_tail(x1)
+    m2, e2 = upper_tail(u2)
+    parts = dd_add(scale(dd_multiply(m1, lo), e1), scale(dd_multiply(m2, hi), e2))
+    return dd_add((lo, 0.0), dd_negate(parts))
 
 
 def black_price(Sq, Kr, s, call):
-    with np.errstate(all="ignore"):
-        time = LONG(0.0)
-        if s != 0.0:
-            lo = LONG(Sq if Sq < Kr else Kr)
-            hi = LONG(Kr if Sq < Kr else Sq)
-            time = time_value(lo, hi, s)
-        intrinsic = LONG(Sq) - LONG(Kr) if call else LONG(Kr) - LONG(Sq)
-        intrinsic = LONG(0.0) if intrinsic < 0 else intrinsic
-        return float(intrinsic + time)
+    base = two_sum(Sq, -Kr) if call else two_sum(Kr, -Sq)
+    base = (0.0, 0.0) if base[0] < 0.0 else base
+    if s == 0.0:
+        return base[0]
+    if math.isnan(s) or math.isnan(Sq) or math.isnan(Kr):
+        return math.nan
+    lo, hi = min(Sq, Kr), max(Sq, Kr)
+    if lo == 0.0 or math.isinf(hi):
+        return math.nan if lo == hi else base[0]
+    if math.isinf(s):
+        return dd_add(base, lo)[0]
+    return dd_add(base, time_value(lo, hi, s))[0]
 
 
 def bsm_price(S, K, r, tau, sigma, q=0.0, call=True):
     check_market(S, "S must be positive", K, tau, sigma)
-    Sq = S * exp(-q * tau)
-    Kr = K * exp(-r * tau)
+    Sq = S * exp_(-q * tau)
+    Kr = K * exp_(-r * tau)
     return black_price(Sq, Kr, sigma * sqrt(tau), call)
 
 
 def black76_price(F, K, r, tau, sigma, call=True):
     check_market(F, "F must be positive", K, tau, sigma)
-    discount = exp(-r * tau)
+    discount = exp_(-r * tau)
     return black_price(F * discount, K * discount, sigma * sqrt(tau), call)
+
+
+def signed_log_ratio(S, K):
+    return dd_negate(log_ratio(K, S)) if S < K else log_ratio(S, K)
+
+
+def finite_or_rounded(x):
+    return x if math.isfinite(x[0]) and math.isfinite(x[1]) else (x[0], 0.0)
+
+
+def plus(a, b):
+    return dd_add(a, b) if math.isfinite(a[0]) else (a[0] + b, 0.0)
 
 
 def moneyness(S, K, r, tau, sigma, q):
     check_market(S, "S must be positive", K, tau, sigma)
-    Sq = S * exp(-q * tau)
-    Kr = K * exp(-r * tau)
+    Sq = S * exp_(-q * tau)
+    Kr = K * exp_(-r * tau)
     s = sigma * sqrt(tau)
-    x = log(div(Sq, Kr))
-    d1 = 0.0 if s == 0.0 and x == 0.0 else div(x, s) + 0.5 * s
-    return Sq, Kr, s, d1, d1 - s
+    x = dd_add(signed_log_ratio(S, K), dd_add(two_product(r, tau), dd_negate(two_product(q, tau))))
+    if not (math.isfinite(x[0]) and math.isfinite(x[1]) and math.isfinite(S) and math.isfinite(K)):
+        x = (log_of_ratio(Sq, Kr), 0.0)
+    if s == 0.0 and x[0] == 0.0:
+        d1 = (0.0, 0.0)
+    else:
+        d1 = plus(finite_or_rounded(dd_divide(x, (s, 0.0))), 0.5 * s)
+    return Sq, Kr, s, d1, plus(d1, -s)
+
+
+def times(factor, scaled):
+    m, e = scaled
+    if not math.isfinite(factor):
+        return ldexp(m[0] * factor, e)
+    product = dd_multiply(m, factor)
+    return ldexp(product[0] + product[1], e)
 
 
 def bsm_delta(S, K, r, tau, sigma, q=0.0, call=True):
     _, _, _, d1, _ = moneyness(S, K, r, tau, sigma, q)
-    carry = exp(-q * tau)
-    return carry * normal_cdf(d1) if call else -(carry * normal_cdf(-d1))
+    carry = exp_(-q * tau)
+    return times(carry, cdf_scaled(d1)) if call else -times(carry, cdf_scaled(dd_negate(d1)))
 
 
 def bsm_gamma(S, K, r, tau, sigma, q=0.0):
     _, _, s, d1, _ = moneyness(S, K, r, tau, sigma, q)
-    density = normal_density(d1)
-    return 0.0 if density == 0.0 else div(exp(-q * tau) * density, S * s)
+    m, e = density_scaled(d1)
+    if m[0] == 0.0:
+        return 0.0
+    value = dd_divide(dd_multiply(m, exp_(-q * tau)), (S * s, 0.0))
+    return ldexp(value[0] + value[1], e)
 
 
 def bsm_vega(S, K, r, tau, sigma, q=0.0):
     Sq, _, _, d1, _ = moneyness(S, K, r, tau, sigma, q)
-    return (Sq * normal_density(d1)) * sqrt(tau)
+    m, e = density_scaled(d1)
+    value = dd_multiply(dd_multiply(m, Sq), sqrt(tau))
+    return ldexp(value[0] + value[1], e)
 
 
 def bsm_theta(S, K, r, tau, sigma, q=0.0, call=True):
     Sq, Kr, _, d1, d2 = moneyness(S, K, r, tau, sigma, q)
-    density = normal_density(d1)
-    decay = 0.0 if density == 0.0 else div(-((Sq * density) * sigma), 2.0 * sqrt(tau))
-    if call:
-        return (decay - (r * Kr) * normal_cdf(d2)) + (q * Sq) * normal_cdf(d1)
-    return (decay + (r * Kr) * normal_cdf(-d2)) - (q * Sq) * normal_cdf(-d1)
+    density = density_scaled(d1)
+    decay = 0.0 if density[0][0] == 0.0 else -times(div(Sq * sigma, 2.0 * sqrt(tau)), density)
+    if not call:
+        d1, d2 = dd_negate(d1), dd_negate(d2)
+    sign = 1.0 if call else -1.0
+    strike_part = sign * times(r * Kr, cdf_scaled(d2))
+    spot_part = sign * times(q * Sq, cdf_scaled(d1))
+    if not math.isfinite(decay):
+        return (decay - strike_part) + spot_part
+    return dd_add(two_sum(decay, -strike_part), spot_part)[0]
 
 
 def bsm_rho(S, K, r, tau, sigma, q=0.0, call=True):
     _, Kr, _, _, d2 = moneyness(S, K, r, tau, sigma, q)
     carry = tau * Kr
-    return carry * normal_cdf(d2) if call else -(carry * normal_cdf(-d2))
+    return times(carry, cdf_scaled(d2)) if call else -times(carry, cdf_scaled(dd_negate(d2)))
 
 
 def binomial_price(S, K, r, tau, sigma, steps, q=0.0, call=True, american=False):
@@ -530,26 +831,26 @@ def binomial_price(S, K, r, tau, sigma, steps, q=0.0, call=True, american=False)
     if tau == 0.0:
         return payoff(S)
     dt = tau / float(steps)
-    u = exp(sigma * sqrt(dt))
+    u = exp_(sigma * sqrt(dt))
     d = div(1.0, u)
-    drift = exp((r - q) * dt) - d
+    drift = exp_((r - q) * dt) - d
     p = 0.5 if u == d and drift == 0.0 else div(drift, u - d)
     require(
         p < 0.0 or p > 1.0,
         "steps is too small for these inputs: the up-move probability is outside [0, 1]",
     )
-    discount = exp(-(r * dt))
+    discount = exp_(-(r * dt))
     if math.isinf(u):
         carry, unit = (q, S) if call else (r, K)
-        held = unit * exp(-(carry * tau))
+        held = unit * exp_(-(carry * tau))
         if not american:
             return held
-        return max(payoff(S), max(unit * exp(-(carry * dt)), held))
+        return max(payoff(S), max(unit * exp_(-(carry * dt)), held))
     exponent = math.frexp(max(S, K))[1] - 1 if math.isfinite(max(S, K)) else 0
     S, K = math.ldexp(S, -exponent), math.ldexp(K, -exponent)
     n = steps
-    asset = [S * pow_(d, float(n - i)) for i in range(n)]
-    asset += [S * pow_(u, float(i - n)) for i in range(n, 2 * n + 1)]
+    asset = [S * pow_dd(d, float(n - i)) for i in range(n)]
+    asset += [S * pow_dd(u, float(i - n)) for i in range(n, 2 * n + 1)]
     require(
         math.isinf(asset[-1]),
         "sigma * sqrt(tau * steps) is too large for the tree: its highest node overflows",

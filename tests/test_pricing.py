@@ -12,6 +12,7 @@ import pytest
 
 from pynumerra import options, pricing
 
+import reference
 from support import interrupted_while
 
 np = pytest.importorskip("numpy")
@@ -124,22 +125,122 @@ def test_prices_and_implied_volatility_agree_with_vollib():
             assert ours == pytest.approx(theirs, rel=1e-9)
 
 
-def test_prices_are_right_to_the_last_bit_unless_far_in_the_tails():
-    # The two terms of an out-of-the-money price nearly cancel. The time value is taken in
-    # long double, and far from the money for its s by a series of positive terms. It is
-    # compared with the exact price at the same s = sigma * sqrt(tau) (far out of the money
-    # the price moves by hundreds of ulps when s moves by one).
-    rng = np.random.default_rng(3)
-    worst = {1e-30: 0.0, sys.float_info.min: 0.0}
-    for _ in range(1000):
-        K = float(100 * np.exp(rng.uniform(-0.7, 0.7)))
-        s = float(np.exp(rng.uniform(np.log(0.01 / 19), np.log(6))))
-        price = pricing.bsm_price(100.0, K, 0.0, 1.0, s, 0.0, K > 100.0)
-        error = abs(price - float(exact_price(100.0, K, 0.0, 1.0, s, 0.0, K > 100.0)))
-        for smallest in worst:
-            if price >= smallest:
-                worst[smallest] = max(worst[smallest], error / math.ulp(price))
-    assert worst[1e-30] <= 1 and worst[sys.float_info.min] <= 16
+def exact_at(Sq, Kr, s, call):
+    """The formula at the given discounted spot, discounted strike and s, to 60 digits."""
+    with mpmath.workdps(60):
+        Sq, Kr, s = map(mpmath.mpf, (Sq, Kr, s))
+        d1 = mpmath.log(Sq / Kr) / s + s / 2
+        if call:
+            return Sq * mpmath.ncdf(d1) - Kr * mpmath.ncdf(d1 - s)
+        return Kr * mpmath.ncdf(s - d1) - Sq * mpmath.ncdf(-d1)
+
+
+def ulps_from(value, exact):
+    """How many ulps of the exact value the double lies from it."""
+    return float(abs(mpmath.mpf(value) - exact) / math.ulp(float(exact)))
+
+
+def test_the_normal_distribution_is_within_an_ulp_over_the_whole_range():
+    # At S = K, r = q = 0, tau = 1, d1 is sigma / 2 exactly: the put's delta is -N(-sigma / 2),
+    # the call's N(sigma / 2), and vega n(sigma / 2).
+    rng = np.random.default_rng(8)
+    z = np.concatenate(
+        [rng.uniform(0, 37.5, 1500), 10.0 ** rng.uniform(-300, 0, 300), np.arange(0, 600) / 16]
+    )
+    for half in map(float, z):
+        sigma = 2.0 * half
+        cases = [
+            (-pricing.bsm_delta(1.0, 1.0, 0.0, 1.0, sigma, 0.0, False), mpmath.ncdf(-half)),
+            (pricing.bsm_delta(1.0, 1.0, 0.0, 1.0, sigma, 0.0, True), mpmath.ncdf(half)),
+            (pricing.bsm_vega(1.0, 1.0, 0.0, 1.0, sigma, 0.0), mpmath.npdf(half)),
+        ]
+        for value, exact in cases:
+            if exact >= sys.float_info.min:
+                assert ulps_from(value, exact) <= 1.0, (half, value)
+
+
+def markets_across_the_range(count, seed):
+    """Discounted spots, strikes and s from every corner: at the money and far from it, s
+    from 1e-12 to 100, prices from 1e-300 to 1e300."""
+    rng = np.random.default_rng(seed)
+    for _ in range(count):
+        Sq = float(10.0 ** rng.uniform(-300, 300))
+        kind = rng.integers(3)
+        if kind == 0:  # near the money
+            Kr = Sq * float(np.exp(rng.choice([-1, 1]) * 10.0 ** rng.uniform(-16, 0)))
+        elif kind == 1:  # far from it
+            Kr = Sq * float(np.exp(rng.choice([-1, 1]) * 10.0 ** rng.uniform(0, 2.8)))
+        else:
+            Kr = float(10.0 ** rng.uniform(-300, 300))
+        Kr = min(max(Kr, 1e-300), 1e300)
+        yield Sq, Kr, float(10.0 ** rng.uniform(-12, 2)), bool(rng.random() < 0.5)
+
+
+# The issue's worst case: S, K, r, tau, sigma, q, call; the formula's price is 7.3968e-187.
+FAR_OUT_OF_THE_MONEY = (
+    112.28987338290398, 2.7142477297104406e49, -0.02176926971824327, 4.374630823806648,
+    1.6893999656140541, 0.056465003576954886, True,
+)  # fmt: skip
+
+
+def test_prices_are_within_two_ulps_of_the_formula_everywhere():
+    # Against the formula at the same discounted spot and strike and the same s
+    # (r = q = 0, tau = 1 pass them through unchanged), wherever the price is a normal double.
+    cases = list(markets_across_the_range(2000, 9))
+    S, K, r, tau, sigma, q, call = FAR_OUT_OF_THE_MONEY
+    Sq, Kr = S * reference.exp_(-q * tau), K * reference.exp_(-r * tau)
+    assert pricing.bsm_price(Sq, Kr, 0.0, 1.0, sigma * math.sqrt(tau), 0.0, call) == (
+        pricing.bsm_price(S, K, r, tau, sigma, q, call)
+    )
+    cases.append((Sq, Kr, sigma * math.sqrt(tau), call))
+    checked = 0
+    for Sq, Kr, s, call in cases:
+        exact = exact_at(Sq, Kr, s, call)
+        if sys.float_info.min <= exact <= sys.float_info.max:
+            checked += 1
+            price = pricing.bsm_price(Sq, Kr, 0.0, 1.0, s, 0.0, call)
+            assert ulps_from(price, exact) <= 2.0, (Sq, Kr, s, call, price)
+            assert pricing.black76_price(Sq, Kr, 0.0, 1.0, s, call) == price
+    assert checked > 1000
+    assert float(exact_at(*cases[-1])) == pytest.approx(7.396806642223796e-187, rel=1e-15)
+
+
+def exact_greeks(S, K, r, tau, sigma, q, call):
+    with mpmath.workdps(60):
+        S, K, r, tau, sigma, q = map(mpmath.mpf, (S, K, r, tau, sigma, q))
+        Sq, Kr, s = S * mpmath.exp(-q * tau), K * mpmath.exp(-r * tau), sigma * mpmath.sqrt(tau)
+        d1 = mpmath.log(Sq / Kr) / s + s / 2
+        d2 = d1 - s
+        N, n = mpmath.ncdf, mpmath.npdf
+        sign = 1 if call else -1
+        decay = -Sq * n(d1) * sigma / (2 * mpmath.sqrt(tau))
+        return {
+            pricing.bsm_delta: sign * mpmath.exp(-q * tau) * N(sign * d1),
+            pricing.bsm_gamma: mpmath.exp(-q * tau) * n(d1) / (S * s),
+            pricing.bsm_vega: Sq * n(d1) * mpmath.sqrt(tau),
+            pricing.bsm_theta: decay - sign * r * Kr * N(sign * d2) + sign * q * Sq * N(sign * d1),
+            pricing.bsm_rho: sign * tau * Kr * N(sign * d2),
+        }
+
+
+def test_greeks_are_within_1e_12_of_their_exact_values_everywhere():
+    # Spots and strikes up to 150 orders apart, so far out of the money that N(d2) alone is
+    # below the least double while the strike times it is not.
+    rng = np.random.default_rng(10)
+    for _ in range(600):
+        S = float(10.0 ** rng.uniform(-3, 5))
+        spread = 150 if rng.random() < 0.5 else 2
+        K = S * float(10.0 ** rng.uniform(-spread, spread))
+        r, q = float(rng.uniform(-0.05, 0.15)), float(rng.uniform(0, 0.1))
+        tau, sigma = float(10.0 ** rng.uniform(-3, 1.5)), float(10.0 ** rng.uniform(-3, 0.5))
+        call = bool(rng.random() < 0.5)
+        market = (S, K, r, tau, sigma, q)
+        for greek, exact in exact_greeks(*market, call).items():
+            if sys.float_info.min <= abs(exact) <= sys.float_info.max:
+                value = greek(*market) if greek in (pricing.bsm_gamma, pricing.bsm_vega) else (
+                    greek(*market, call)
+                )  # fmt: skip
+                assert abs(value - exact) <= 1e-12 * abs(exact), (greek.__name__, market, call)
 
 
 def test_put_call_parity():

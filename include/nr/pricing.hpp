@@ -5,10 +5,13 @@
 // of a year; `call` is true for a call, false for a put. Notation used below:
 //   Sq = S * exp(-q * tau), Kr = K * exp(-r * tau)   (the spot and the strike discounted;
 //                                                     Black-76 has Sq = F * exp(-r * tau))
-//   s  = sigma * sqrt(tau),  x = log(Sq / Kr)
+//   s  = sigma * sqrt(tau),  x = log(S / K) + (r * tau - q * tau)
 //   d1 = x / s + 0.5 * s,    d2 = d1 - s             (d1 = d2 = 0.0 when s and x are both 0)
-//   N(z) = 0.5 * erfc(-z * sqrt(0.5)),  n(z) = exp(-0.5 * z * z) / sqrt(2 pi)
-// with erfc and exp of the system math library. At s = 0 the formulas give their limits:
+//   N(z), n(z): the normal distribution and its density
+// The family computes in double and double-double (pairs of doubles, about 106 bits) alone,
+// with an exp, log and N of its own (src/double_double.hpp, src/normal.hpp): no long double
+// and no math library function whose last bit may differ, so that its results are the same
+// on every platform. exp is within about 0.51 ulp. At s = 0 the formulas give their limits:
 // N(+-inf) is 1 or 0, and a greek whose factor n(d1) is 0 is 0 (the limit away from the
 // money); at the money the limits of gamma and theta are infinite.
 //
@@ -19,34 +22,40 @@
 
 namespace nr::pricing {
 
-// The price is the intrinsic value of the discounted forward plus the time value, which is
-// that of the out-of-the-money option of the pair, in long double:
-//   lo = min(Sq, Kr), hi = max(Sq, Kr), a = log(hi / lo), h = -a / s, t = 0.5 * s,
-//   unless -h > 4 t: time value = lo * N(h + t) - hi * N(h - t)
-//   otherwise (its two terms would cancel): the series of positive terms
-//     time value = sqrt(lo * hi) * ((2 * exp(-0.5 * t * t)) * sum over odd k of P_k t^k / k!)
-//     P_0 = N(h), P_1 = n(h) + h * P_0 (for h < -6: P_0 times the continued fraction
-//     1 / (u + 2 / (u + 3 / (u + ...))), u = -h, cut after 8 + 1500 / u^2 terms),
-//     P_k+1 = h * P_k + k * P_k-1, summed until a term is below 1e-21 of the sum
-//   price = (call ? Sq - Kr : Kr - Sq)+ + time value    (summed in long double, then rounded)
-// The price is within an ulp of the exact price at s down to prices of 1e-30 of the spot, and
-// within a few ulps below that.
+// The price is the intrinsic value of the discounted forward plus the time value, that of the
+// out-of-the-money option of the pair, each in double-double, added and rounded once:
+//   lo = min(Sq, Kr), hi = max(Sq, Kr), a = log(hi / lo), h = a / s, t = s / 2,
+//   u1 = h - t, u2 = h + t (exact pairs), time value = lo N(-u1) - hi N(-u2),
+// in the form of its region that does not cancel:
+//   u1 >= 0, u2 - u1 small beside u1 (s <= (1 + u1) / 128): lo exp(-u1^2 / 2) (W(u1) - W(u2))
+//     with the difference of W's series taken term by term, a and h in double-double;
+//   u1 >= 0 otherwise: lo N(-u1) - hi N(-u2);  0 for u1 beyond 54 (below the least double);
+//   u1 < 0 and s < 1/8: (lo - hi) / 2 + lo E(-u1) + hi E(u2), E(z) = N(z) - 1/2;
+//   u1 < 0 otherwise: lo - (lo N(u1) + hi N(-u2))
+// where N(-u) = exp(-u^2 / 2) W(u) (see src/normal.hpp). Where h carries one rounding, the
+// forms but the first move by its square only. price = (call ? Sq - Kr : Kr - Sq)+ + time
+// value, within 2 ulps of the formula at the same Sq, Kr and s wherever it is a normal double.
 double bsm_price(double S, double K, double r, double tau, double sigma, double q = 0.0,
                  bool call = true);
 
+// The greeks take d1, d2 in double-double from x (so far out of the money N(d1) keeps its
+// digits), N and n as m * 2^e (so that a strike of 1e43 times N(-40) does not underflow
+// first), and each product in double-double, rounded once: within 1e-12 of their exact
+// values wherever those are normal doubles.
 // call: exp(-q * tau) * N(d1);  put: -(exp(-q * tau) * N(-d1))
 double bsm_delta(double S, double K, double r, double tau, double sigma, double q = 0.0,
                  bool call = true);
 
-// (exp(-q * tau) * n(d1)) / (S * s)
+// (n(d1) * exp(-q * tau)) / (S * s)
 double bsm_gamma(double S, double K, double r, double tau, double sigma, double q = 0.0);
 
-// (Sq * n(d1)) * sqrt(tau), per unit of sigma
+// (n(d1) * Sq) * sqrt(tau), per unit of sigma
 double bsm_vega(double S, double K, double r, double tau, double sigma, double q = 0.0);
 
-// decay = -((Sq * n(d1)) * sigma) / (2.0 * sqrt(tau)), per year of calendar time;
-// call: (decay - (r * Kr) * N(d2)) + (q * Sq) * N(d1)
-// put:  (decay + (r * Kr) * N(-d2)) - (q * Sq) * N(-d1)
+// decay = -(((Sq * sigma) / (2.0 * sqrt(tau))) * n(d1)), per year of calendar time;
+// call: decay - (r * Kr) * N(d2) + (q * Sq) * N(d1)
+// put:  decay + (r * Kr) * N(-d2) - (q * Sq) * N(-d1)    (each product rounded, summed in
+//                                                          double-double)
 double bsm_theta(double S, double K, double r, double tau, double sigma, double q = 0.0,
                  bool call = true);
 
@@ -65,8 +74,9 @@ double bsm_rho(double S, double K, double r, double tau, double sigma, double q 
 // in y = 1 / s^2, in which it is nearly straight, from the peak; above it Halley's method runs
 // on the time value in s, from the at-the-money tangent s = sqrt(2 pi) * target / sqrt(lo hi)
 // (or the peak), climbing to the root from below. A step that would leave the bracket found
-// so far is replaced by a bisection. These iterations run in double (in long double below
-// 1e-280); one Newton step on the long double time value then finishes s. Last, sigma =
+// so far is replaced by a bisection. Each step takes the time value as above and its
+// logarithm (finite where the value underflows), and one more Newton step on the logarithm
+// finishes s. Last, sigma =
 // s / sqrt(tau) walks over neighbouring doubles while bsm_price comes closer to `price`, and
 // where it still misses by more than 4 ulps, the 16 neighbours on each side are tried.
 double bsm_implied_volatility(double price, double S, double K, double r, double tau,
