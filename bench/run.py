@@ -21,6 +21,7 @@ import numpy as np
 import numpy_financial as npf
 import pyxirr
 import QuantLib as ql
+from scipy.special import ndtr
 from vollib.black_scholes_merton import black_scholes_merton as vollib_price
 from vollib.black_scholes_merton.greeks.analytical import delta as vollib_delta
 from vollib.black_scholes_merton.implied_volatility import implied_volatility as vollib_implied
@@ -501,6 +502,46 @@ def option_pricing():
     print()
 
 
+def numpy_bsm_price(S, K, r, tau, sigma, q):
+    s = sigma * np.sqrt(tau)
+    d1 = (np.log(S / K) + (r - q + 0.5 * sigma * sigma) * tau) / s
+    return S * np.exp(-q * tau) * ndtr(d1) - K * np.exp(-r * tau) * ndtr(d1 - s)
+
+
+def numpy_black76_price(F, K, r, tau, sigma):
+    s = sigma * np.sqrt(tau)
+    d1 = (np.log(F / K) + 0.5 * s * s) / s
+    return np.exp(-r * tau) * (F * ndtr(d1) - K * ndtr(d1 - s))
+
+
+def option_books():
+    """Books of random markets against the NumPy-and-scipy expression a user would write."""
+    n = 1_000 if SMOKE else 1_000_000
+    rng = np.random.default_rng(16)
+    ns_ = dict(v=v_pricing, np_bsm=numpy_bsm_price, np_b76=numpy_black76_price, r=0.03, q=0.01)
+    ns_.update(S=rng.uniform(50, 150, n), K=rng.uniform(50, 150, n))
+    ns_.update(tau=rng.uniform(0.01, 3, n), sigma=rng.uniform(0.05, 0.8, n))
+    ns_["prices"] = v_pricing.bsm_price(ns_["S"], ns_["K"], 0.03, ns_["tau"], ns_["sigma"], 0.01)
+    print(f"## Option pricing: books of {n:,} random markets (ns per element)\n")
+    print("Spot and strike 50 to 150, `tau` 0.01 to 3, `sigma` 0.05 to 0.8; the NumPy column is")
+    print("the expression with `scipy.special.ndtr`.\n")
+    print("| function | pynumerra.vectorized | NumPy and scipy | pynumerra / NumPy |")
+    print("|---|---|---|---|")
+    rows = [
+        ("bsm_price", "v.bsm_price(S, K, r, tau, sigma, q)", "np_bsm(S, K, r, tau, sigma, q)"),
+        ("black76_price", "v.black76_price(S, K, r, tau, sigma)", "np_b76(S, K, r, tau, sigma)"),
+        ("bsm_implied_volatility", "v.bsm_implied_volatility(prices, S, K, r, tau, q)", None),
+    ]  # fmt: skip
+    for name, ours, theirs in rows:
+        t_ours = seconds(ours, ns_, budget=1.0, repeats=3) / n
+        t_theirs = seconds(theirs, ns_, budget=1.0, repeats=3) / n if theirs else None
+        print(
+            f"| {name} | {ns(t_ours)} | {ns(t_theirs) if theirs else 'n/a'} "
+            f"| {ratio(t_ours, t_theirs) if theirs else 'n/a'} |"
+        )
+    print()
+
+
 def main():
     global SMOKE
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
@@ -517,6 +558,7 @@ def main():
     array_path()
     cash_flows()
     option_pricing()
+    option_books()
 
 
 if __name__ == "__main__":

@@ -82,6 +82,18 @@ inline Double scaled_tail(Double u) {
     return dd::add(dd::add(v0, dd::multiply(v1, d)), curve);
 }
 
+// W(u) and the rest below in plain double, for the steps of a search that ends on the
+// double-double values: within a few ulps, but no cheaper (the asymptotic series beyond the
+// table).
+inline double scaled_tail_rough(double u) {
+    if (!(u <= kTableEnd)) {
+        return scaled_tail(Double{u, 0.0}).hi;
+    }
+    const Row row = row_near(u);
+    const double d = u - row.c;
+    return row.v[0] + d * (row.v[2] + d * taylor_tail(row.v, d));
+}
+
 // W(u1) - W(u2) for 0 <= u1 <= u2 = u1 + s with s <= (1 + c) / 128, c the table's point
 // nearest u1, without the cancellation of the two values: with d1 = u1 - c, d2 = u2 - c,
 //   W(u1) - W(u2) = -s (V_1 + sum over k >= 2 of V_k S_k),
@@ -110,6 +122,21 @@ inline Double scaled_tail_difference(Double u1, Double u2, double s) {
     }
     const Double sum = dd::add(dd::add(v1, dd::multiply(v2, s2)), rest);
     return dd::multiply(sum, -s);
+}
+
+inline double scaled_tail_difference_rough(double u1, double u2, double s) {
+    const Row row = row_near(u1);
+    const double d1 = u1 - row.c;
+    const double d2 = u2 - row.c;
+    double power = d1 * d1;
+    double s_k = d2 * (d1 + d2) + power;  // S_3
+    double sum = row.v[2] + row.v[4] * (d1 + d2) + row.v[6] * s_k;
+    for (int k = 4; k <= 11; ++k) {
+        power = power * d1;
+        s_k = d2 * s_k + power;
+        sum = sum + row.v[k + 3] * s_k;
+    }
+    return -s * sum;
 }
 
 // E(x) = N(x) - 1/2 for 0 <= x <= 1/8: x / sqrt(2 pi) * (1 + sum over k >= 1 of

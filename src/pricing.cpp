@@ -150,6 +150,40 @@ struct TimeValue {
         return dd::times_power_of_two(v.m, v.e);
     }
 
+    // The value and its logarithm in plain double (finite where the value underflows), for
+    // the steps of the volatility search: the same forms with double arithmetic.
+    struct Rough {
+        double value;
+        double log_value;
+    };
+
+    Rough rough(double s) const {
+        const double h = a / s;
+        const double t = 0.5 * s;
+        const double u1 = h - t;
+        const double u2 = h + t;
+        if (u1 >= 0.0) {
+            if (u1 > normal::kTableEnd) {
+                return {0.0, -std::numeric_limits<double>::infinity()};
+            }
+            const double difference =
+                normal::close_pair(u1, s)
+                    ? normal::scaled_tail_difference_rough(u1, u2, s)
+                    : normal::scaled_tail_rough(u1) - normal::scaled_tail_rough(u2);
+            const double log_value = (log_of(lo) - 0.5 * (u1 * u1)) + log_of(difference);
+            return {dd::exp(log_value), log_value};
+        }
+        double value = 0.0;
+        if (s < 0.125) {
+            const auto e = [](double x) { return normal::cdf_minus_half(Double{x, 0.0}).hi; };
+            value = 0.5 * (lo - hi) + (lo * e(-u1) + hi * e(u2));
+        } else {
+            value = lo - (lo * dd::exp(-0.5 * (u1 * u1)) * normal::scaled_tail_rough(-u1) +
+                          hi * dd::exp(-0.5 * (u2 * u2)) * normal::scaled_tail_rough(u2));
+        }
+        return {value, log_of(value)};
+    }
+
     // log of the slope in s, lo n(h - t), which stays finite where the slope underflows.
     double log_slope(double s) const {
         const double u1 = a / s - 0.5 * s;
@@ -303,8 +337,15 @@ private:
                 dd::add(value, dd::negate(target_)).hi};
     }
 
+    // The steps run on the time value in double.
+    Evaluation evaluate_rough(double s) const {
+        const TimeValue::Rough v = value_.rough(s);
+        return {v.log_value < log_target_.hi, v.log_value, v.log_value - log_target_.hi,
+                v.value - target_.hi};
+    }
+
     double step(double s) {
-        const Evaluation v = evaluate(s);
+        const Evaluation v = evaluate_rough(s);
         if (v.below) {
             low_ = s;
         } else {
