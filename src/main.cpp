@@ -1,5 +1,6 @@
-// The pynumerra extension module: registers every core function under its own name, with
-// its keyword names, defaults and one-line docstring. Calls go straight to the core; the
+// The pynumerra extension module: registers every core function (the families of
+// binding/families.hpp) under its own name, with its keyword names, defaults and one-line
+// docstring. Calls go straight to the core; the
 // binding library converts the arguments and results and turns std::invalid_argument into
 // ValueError.
 //
@@ -11,238 +12,16 @@
 
 #include <limits>
 
+#include "binding/families.hpp"
 #include "binding/scalar.hpp"
 #include "binding/vectorized.hpp"
-#include "nr/cashflows.hpp"
-#include "nr/equity.hpp"
-#include "nr/forwards.hpp"
-#include "nr/options.hpp"
-#include "nr/pricing.hpp"
-#include "nr/rates.hpp"
 
 namespace py = pybind11;
 using numerra_python::ErrorState;
 using numerra_python::ScalarModule;
 using numerra_python::VectorizedModule;
-using py::arg;
 
 namespace {
-
-// A family is a name, a docstring and one `define` that registers its functions in order
-// with Module::def(name, function, docstring, keywords...): a ScalarModule for the scalar
-// functions, a VectorizedModule for their array forms. Adding a family is a struct here and
-// an entry in the list of PYBIND11_MODULE.
-
-struct Equity {
-    static constexpr const char* name = "equity";
-    static constexpr const char* doc = "Equity analysis functions";
-
-    template <class Module>
-    static void define(Module& m) {
-        using namespace nr::equity;
-        m.def("market_cap", &market_cap, "Calculate the market capitalization of a company",
-              arg("shares_outstanding"), arg("price"));
-        m.def("ownership_fraction", &ownership_fraction,
-              "Calculate the ownership fraction for a given number of shares", arg("shares_owned"),
-              arg("shares_outstanding"));
-        m.def("return_simple", &return_simple,
-              "How much did this stock gain/lose relative to its previous price?", arg("Pt"),
-              arg("Pt_prev"));
-        m.def("index_price_weighted", &index_price_weighted, "Calculate price-weighted index value",
-              arg("prices"), arg("D"));
-        m.def("index_cap_weighted", &index_cap_weighted,
-              "Calculate capitalization-weighted index value", arg("prev_index"), arg("caps_now"),
-              arg("caps_prev"), arg("J") = 0.0);
-        m.def("index_value_line_geo", &index_value_line_geo, "Calculate Value Line geometric index",
-              arg("prev_index"), arg("prices_now"), arg("prices_prev"));
-        m.def("index_value_line_arith", &index_value_line_arith,
-              "Calculate Value Line arithmetic index", arg("prev_index"), arg("prices_now"),
-              arg("prices_prev"));
-        m.def("profit_simple", &profit_simple,
-              "Calculate simple profit from holding a stock position", arg("S0"), arg("ST"),
-              arg("r"), arg("tau"));
-        m.def("profit_with_costs", &profit_with_costs,
-              "Calculate profit from holding a stock position with transaction costs and dividends",
-              arg("S0"), arg("ST"), arg("r"), arg("tau"), arg("D_tau"), arg("C0"));
-        m.def("ddm_single_period", &ddm_single_period, "Single-period dividend discount model",
-              arg("D1"), arg("S1"), arg("r"));
-        m.def("ddm_multi_period", &ddm_multi_period,
-              "Multi-period dividend discount model with terminal value", arg("dividends"),
-              arg("ST"), arg("r"));
-        m.def("ddm_infinite", &ddm_infinite, "Infinite-period dividend discount model (perpetuity)",
-              arg("dividends"), arg("r"));
-        m.def("cost_of_equity", &cost_of_equity,
-              "Calculate cost of equity using dividend growth model", arg("D1"), arg("S1"),
-              arg("S0"));
-        m.def("ddm_gordon_growth", &ddm_gordon_growth,
-              "Gordon growth model for dividend discount valuation", arg("D1"), arg("r"), arg("g"));
-    }
-};
-
-struct Options {
-    static constexpr const char* name = "options";
-    static constexpr const char* doc = "Options pricing and analysis functions";
-
-    template <class Module>
-    static void define(Module& m) {
-        using namespace nr::options;
-        m.def("payoff_call", &payoff_call,
-              "Calculate the payoff of a European call option at expiration", arg("ST"), arg("K"));
-        m.def("payoff_put", &payoff_put,
-              "Calculate the payoff of a European put option at expiration", arg("ST"), arg("K"));
-        m.def("payoff_asian_call", &payoff_asian_call,
-              "Calculate the payoff of an Asian call option at expiration", arg("average_price"),
-              arg("K"));
-        m.def("payoff_binomial_call", &payoff_binomial_call,
-              "Calculate call option payoffs in up and down states for binomial model", arg("Su"),
-              arg("Sd"), arg("K"));
-        m.def("hedge_ratio_binomial", &hedge_ratio_binomial,
-              "Calculate hedge ratio (delta) for binomial option model", arg("Cu"), arg("Cd"),
-              arg("Su"), arg("Sd"));
-        m.def("loan_binomial", &loan_binomial,
-              "Calculate loan amount needed for binomial replication strategy", arg("Cu"),
-              arg("Cd"), arg("Su"), arg("Sd"), arg("r"));
-        m.def("price_binomial_one_period", &price_binomial_one_period,
-              "Price option using one-period binomial replication", arg("S0"), arg("Delta"),
-              arg("B_hat"), arg("r"), arg("tau") = 1.0);
-        m.def("price_risk_neutral_one_period", &price_risk_neutral_one_period,
-              "Price option using risk-neutral valuation in one-period binomial model", arg("S0"),
-              arg("Su"), arg("Sd"), arg("Cu"), arg("Cd"), arg("r"), arg("tau") = 1.0);
-        m.def("check_put_call_parity", &check_put_call_parity,
-              "Check if put-call parity relationship holds within tolerance", arg("C"), arg("P"),
-              arg("S"), arg("K"), arg("r"), arg("tau"), arg("D") = 0.0,
-              arg("q") = std::numeric_limits<double>::quiet_NaN(), arg("tol") = 1e-08);
-        m.def("profit_call", &profit_call,
-              "Calculate profit/loss from holding a call option to expiration", arg("ST"), arg("K"),
-              arg("premium"), arg("r"), arg("tau"));
-    }
-};
-
-struct Forwards {
-    static constexpr const char* name = "forwards";
-    static constexpr const char* doc = "Forward contract pricing functions";
-
-    template <class Module>
-    static void define(Module& m) {
-        using namespace nr::forwards;
-        m.def("forward_price_no_div", &forward_price_no_div,
-              "Calculate forward price for an asset with no dividends", arg("S"), arg("r"),
-              arg("tau"));
-        m.def("forward_price_with_div", &forward_price_with_div,
-              "Calculate forward price for an asset with known discrete dividend", arg("S"),
-              arg("D"), arg("r"), arg("tau"));
-        m.def("forward_price_cont_yield", &forward_price_cont_yield,
-              "Calculate forward price for an asset with continuous dividend yield", arg("S"),
-              arg("r"), arg("q"), arg("tau"));
-    }
-};
-
-struct Rates {
-    static constexpr const char* name = "rates";
-    static constexpr const char* doc = "Interest rate and discounting functions";
-
-    template <class Module>
-    static void define(Module& m) {
-        using namespace nr::rates;
-        m.def("compound_discrete", &compound_discrete,
-              "Calculate compound interest with discrete compounding", arg("p0"), arg("r"),
-              arg("m"), arg("years"));
-        m.def("compound_continuous", &compound_continuous,
-              "Calculate compound interest with continuous compounding", arg("p0"), arg("r"),
-              arg("t"));
-        m.def("roll_forward_cont", &roll_forward_cont,
-              "Roll a value forward in time using continuous compounding", arg("P_t"), arg("r"),
-              arg("tau"));
-        m.def("roll_back_cont", &roll_back_cont,
-              "Discount a value back in time using continuous compounding", arg("P_t"), arg("r"),
-              arg("tau"));
-        m.def("nominal_to_continuous", &nominal_to_continuous,
-              "Convert nominal (discrete) interest rate to continuous compounding rate", arg("R"),
-              arg("m"));
-        m.def("continuous_to_nominal", &continuous_to_nominal,
-              "Convert continuous compounding rate to nominal (discrete) interest rate", arg("r"),
-              arg("m"));
-    }
-};
-
-struct Cashflows {
-    static constexpr const char* name = "cashflows";
-    static constexpr const char* doc = "Time value of money and cash-flow analysis functions";
-
-    template <class Module>
-    static void define(Module& m) {
-        using namespace nr::cashflows;
-        m.def("fv", &fv, "Future value of a present value and a series of equal payments",
-              arg("rate"), arg("nper"), arg("pmt"), arg("pv"), arg("when") = When::end);
-        m.def("pv", &pv, "Present value of a series of equal payments and a future value",
-              arg("rate"), arg("nper"), arg("pmt"), arg("fv") = 0.0, arg("when") = When::end);
-        m.def("pmt", &pmt, "Payment per period that turns a present value into a future value",
-              arg("rate"), arg("nper"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
-        m.def("nper", &nper,
-              "Number of periods of payments that turn a present value into a future value",
-              arg("rate"), arg("pmt"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
-        m.def("ipmt", &ipmt, "Interest part of payment number per of an annuity", arg("rate"),
-              arg("per"), arg("nper"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
-        m.def("ppmt", &ppmt, "Principal part of payment number per of an annuity", arg("rate"),
-              arg("per"), arg("nper"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
-        m.def("rate", &rate, "Rate per period of an annuity, the root closest to zero", arg("nper"),
-              arg("pmt"), arg("pv"), arg("fv") = 0.0, arg("when") = When::end);
-        m.def("npv", &npv,
-              "Net present value of cash flows one period apart, the first undiscounted",
-              arg("rate"), arg("values"));
-        m.def("irr", &irr,
-              "Internal rate of return of cash flows one period apart, the root closest to zero",
-              arg("values"));
-        m.def("mirr", &mirr, "Modified internal rate of return of cash flows one period apart",
-              arg("values"), arg("finance_rate"), arg("reinvest_rate"));
-        m.def("xnpv", &xnpv, "Net present value of dated cash flows, in years of 365 days",
-              arg("rate"), arg("values"), arg("dates"));
-        m.def("xirr", &xirr,
-              "Internal rate of return of dated cash flows, the root closest to zero",
-              arg("values"), arg("dates"));
-    }
-};
-
-struct Pricing {
-    static constexpr const char* name = "pricing";
-    static constexpr const char* doc =
-        "Option prices, greeks and implied volatility: Black-Scholes-Merton, Black-76 and "
-        "binomial trees";
-
-    template <class Module>
-    static void define(Module& m) {
-        using namespace nr::pricing;
-        m.def("bsm_price", &bsm_price, "Black-Scholes-Merton price of a European option", arg("S"),
-              arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
-              arg("call").noconvert() = true);
-        m.def("bsm_delta", &bsm_delta, "Black-Scholes-Merton delta, with respect to S", arg("S"),
-              arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
-              arg("call").noconvert() = true);
-        m.def("bsm_gamma", &bsm_gamma, "Black-Scholes-Merton gamma, with respect to S", arg("S"),
-              arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0);
-        m.def("bsm_vega", &bsm_vega, "Black-Scholes-Merton vega, per unit of sigma", arg("S"),
-              arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0);
-        m.def("bsm_theta", &bsm_theta, "Black-Scholes-Merton theta, per year of calendar time",
-              arg("S"), arg("K"), arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0,
-              arg("call").noconvert() = true);
-        m.def("bsm_rho", &bsm_rho, "Black-Scholes-Merton rho, per unit of r", arg("S"), arg("K"),
-              arg("r"), arg("tau"), arg("sigma"), arg("q") = 0.0, arg("call").noconvert() = true);
-        m.def("bsm_implied_volatility", &bsm_implied_volatility,
-              "Volatility at which the Black-Scholes-Merton price equals price", arg("price"),
-              arg("S"), arg("K"), arg("r"), arg("tau"), arg("q") = 0.0,
-              arg("call").noconvert() = true);
-        m.def("black76_price", &black76_price, "Black-76 price of a European option on a forward",
-              arg("F"), arg("K"), arg("r"), arg("tau"), arg("sigma"),
-              arg("call").noconvert() = true);
-        m.def("black76_implied_volatility", &black76_implied_volatility,
-              "Volatility at which the Black-76 price equals price", arg("price"), arg("F"),
-              arg("K"), arg("r"), arg("tau"), arg("call").noconvert() = true);
-        m.def(numerra_python::long_running, "binomial_price", &binomial_price,
-              "Cox-Ross-Rubinstein binomial tree price, European or American", arg("S"), arg("K"),
-              arg("r"), arg("tau"), arg("sigma"), arg("steps"), arg("q") = 0.0,
-              arg("call").noconvert() = true, arg("american").noconvert() = false);
-    }
-};
 
 void add_errstate(py::module_& vectorized) {
     py::class_<ErrorState>(vectorized, "errstate",
@@ -251,7 +30,7 @@ void add_errstate(py::module_& vectorized) {
                            "position, 'nan' NaN in its place, 'warn' NaN and one "
                            "RuntimeWarning.\nLocal to the thread and the context, as "
                            "np.errstate is.")
-        .def(py::init<const numerra_python::RejectedMode&>(), py::kw_only(), arg("rejected"))
+        .def(py::init<const numerra_python::RejectedMode&>(), py::kw_only(), py::arg("rejected"))
         .def_property_readonly("rejected",
                                [](const ErrorState& state) {
                                    return numerra_python::RejectedMode(py::str(state.mode()));
@@ -284,7 +63,7 @@ void add_vectorized_family(py::module_& vectorized, py::module_& ufuncs) {
 // The scalar submodules in list order, then pynumerra.vectorized and pynumerra.ufuncs with the
 // same families, and the errstate of pynumerra.vectorized.
 template <class... Family>
-void add_families(py::module_& module) {
+void add_families(py::module_& module, numerra_families::List<Family...> /*families*/) {
     (add_scalar_family<Family>(module), ...);
     py::module_ vectorized = module.def_submodule(
         "vectorized", "Element-wise forms of the scalar functions over NumPy arrays");
@@ -299,5 +78,5 @@ void add_families(py::module_& module) {
 PYBIND11_MODULE(pynumerra, m) {
     m.doc() = "Numerra - A bilingual quantitative finance toolkit";
     m.attr("__version__") = NUMERRA_VERSION;
-    add_families<Equity, Options, Forwards, Rates, Cashflows, Pricing>(m);
+    add_families(m, numerra_families::Families{});
 }

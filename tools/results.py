@@ -2,7 +2,10 @@
 includes zeros of both signs, subnormals, huge values, infinities and NaN.
 
 Two builds of the module give the same output exactly when they give the same doubles:
-tools/wheel.sh compares the repaired wheel with the ordinary source build this way.
+tools/wheel.sh compares the repaired wheel with the ordinary source build this way. With
+--grid it prints the calls instead, one per line, for tools/grid.cpp (the bare core): the
+function, then its arguments, tab-separated (doubles as hex, lists and dates in brackets,
+dates as day numbers since 1970-01-01).
 """
 
 import datetime
@@ -47,7 +50,24 @@ def show(result):
     return str(result) if isinstance(result, bool) else float(result).hex()
 
 
+EPOCH = datetime.date(1970, 1, 1)
+
+
+def field(value):
+    """An argument as tools/grid.cpp reads it."""
+    if isinstance(value, bool):
+        return str(value)
+    if isinstance(value, int):
+        return str(value)
+    if isinstance(value, datetime.date):
+        return str((value - EPOCH).days)
+    if isinstance(value, list):
+        return "[" + ",".join(field(x) for x in value) + "]"
+    return float(value).hex()
+
+
 def main():
+    grid = "--grid" in sys.argv[1:]
     rng = random.Random(2026)
     for function in all_functions():
         annotations = [annotation for _, annotation, _ in parameters(function)]
@@ -60,6 +80,9 @@ def main():
                 if is_dates(a) and lists:
                     days = sorted(rng.randrange(3000) for _ in lists[0])
                     args[i] = [datetime.date(1990, 1, 1) + datetime.timedelta(d) for d in days]
+            if grid:
+                print("\t".join([name] + [field(x) for x in args]))
+                continue
             try:
                 result = show(function(*args))
             except (ValueError, TypeError) as error:

@@ -156,12 +156,6 @@ inline constexpr bool is_list = false;
 template <class T>
 inline constexpr bool is_list<std::vector<T>> = true;
 
-// The mark, first on a `def` row, of a function whose cost grows with its integer count
-// faster than the count (a tree costs its steps squared): its scalar call releases the lock
-// on a large count, as a function of lists does on a long list.
-struct LongRunning {};
-inline constexpr LongRunning long_running{};
-
 // The messages that more than one rule gives.
 inline constexpr const char* kWhenMessage = "when must be 0 or 'end', 1 or 'begin'";
 inline constexpr const char* kDatesNaTMessage = "dates must not hold NaT";

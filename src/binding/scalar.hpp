@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "../interrupt.hpp"
+#include "families.hpp"
 
 namespace numerra_python {
 namespace py = pybind11;
@@ -53,6 +54,8 @@ inline constexpr std::size_t kLargeCount = 1000;
 
 class ScalarModule {
 public:
+    using Arg = pybind11::arg;
+
     explicit ScalarModule(py::module_ module) : module_(std::move(module)) {}
 
     template <class Result, class... Params, class... Extra>
@@ -76,8 +79,8 @@ public:
     }
 
     template <class Result, class... Params, class... Extra>
-    void def(LongRunning /*mark*/, const char* name, Result (*function)(Params...), const char* doc,
-             const Extra&... extra) {
+    void def(numerra_families::LongRunning /*mark*/, const char* name,
+             Result (*function)(Params...), const char* doc, const Extra&... extra) {
         module_.def(
             name,
             [function](Params... args) -> Result {

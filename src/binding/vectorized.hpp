@@ -41,6 +41,8 @@
 #include <utility>
 #include <vector>
 
+#include "families.hpp"
+
 namespace numerra_python {
 namespace py = pybind11;
 }  // namespace numerra_python
@@ -781,13 +783,15 @@ using AnyArgument = ArrayLike;
 // pynumerra.ufuncs.<family>, with the keywords, defaults and docstrings of the scalar table.
 class VectorizedModule {
 public:
+    using Arg = pybind11::arg;
+
     VectorizedModule(py::module_ functions, py::module_ ufuncs)
         : functions_(std::move(functions)), ufuncs_(std::move(ufuncs)) {}
 
     // The array loops run without the lock anyway.
     template <class Result, class... Params, class... Extra>
-    void def(LongRunning /*mark*/, const char* name, Result (*function)(Params...), const char* doc,
-             const Extra&... extra) {
+    void def(numerra_families::LongRunning /*mark*/, const char* name,
+             Result (*function)(Params...), const char* doc, const Extra&... extra) {
         def(name, function, doc, extra...);
     }
 

@@ -1,0 +1,200 @@
+// Calls the bare core's functions on the grid of `tools/results.py --grid` (one call per line
+// on standard input: the function's name and its arguments, tab-separated) and prints each
+// result on a line, doubles as hex floats, so that two builds of the core can be compared
+// double by double. tools/portability.sh builds it here and for aarch64.
+//
+// The functions and their order come from the families of the module
+// (src/binding/families.hpp): nothing here lists them.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <new>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "../src/binding/families.hpp"
+#include "nr/dates.hpp"
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+using Call = std::function<std::string(const Tokens&)>;
+
+std::map<std::string, Call>& calls() {
+    static std::map<std::string, Call> table;
+    return table;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    if (text.empty()) {
+        return parts;
+    }
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator)) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+template <class T>
+T parse(const std::string& token);
+
+template <>
+double parse<double>(const std::string& token) {
+    return std::strtod(token.c_str(), nullptr);
+}
+
+template <>
+bool parse<bool>(const std::string& token) {
+    return token == "True";
+}
+
+template <>
+int parse<int>(const std::string& token) {
+    return static_cast<int>(std::strtol(token.c_str(), nullptr, 10));
+}
+
+template <>
+nr::cashflows::When parse<nr::cashflows::When>(const std::string& token) {
+    return token == "1" ? nr::cashflows::When::begin : nr::cashflows::When::end;
+}
+
+template <>
+nr::Date parse<nr::Date>(const std::string& token) {
+    return nr::Date{std::strtoll(token.c_str(), nullptr, 10)};
+}
+
+// A list is [a,b,...] (so that an empty one is still a field).
+std::string inside(const std::string& token) {
+    return token.size() >= 2 ? token.substr(1, token.size() - 2) : std::string();
+}
+
+template <>
+std::vector<double> parse<std::vector<double>>(const std::string& token) {
+    std::vector<double> values;
+    for (const std::string& part : split(inside(token), ',')) {
+        values.push_back(parse<double>(part));
+    }
+    return values;
+}
+
+template <>
+std::vector<std::int64_t> parse<std::vector<std::int64_t>>(const std::string& token) {
+    std::vector<std::int64_t> days;
+    for (const std::string& part : split(inside(token), ',')) {
+        days.push_back(std::strtoll(part.c_str(), nullptr, 10));
+    }
+    return days;
+}
+
+std::string show(double x) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", x);
+    return text;
+}
+
+std::string show(bool x) {
+    return x ? "True" : "False";
+}
+
+std::string show(int x) {
+    return std::to_string(x);
+}
+
+std::string show(nr::Date x) {
+    return std::to_string(x.days);
+}
+
+std::string show(const std::pair<double, double>& x) {
+    return show(x.first) + " " + show(x.second);
+}
+
+template <class Result, class... Params, std::size_t... I>
+std::string call(Result (*function)(Params...), const Tokens& tokens,
+                 std::index_sequence<I...> /*indices*/) {
+    try {
+        return show(function(parse<std::decay_t<Params>>(tokens[I])...));
+    } catch (const std::invalid_argument& error) {
+        return std::string("ValueError: ") + error.what();
+    } catch (const std::bad_alloc&) {
+        return "MemoryError";
+    }
+}
+
+// Keywords and their defaults mean nothing here: every call names all its arguments.
+struct GridArg {
+    explicit GridArg(const char* /*name*/) {}
+    template <class T>
+    GridArg operator=(const T& /*value*/) const {
+        return *this;
+    }
+    GridArg noconvert() const {
+        return *this;
+    }
+};
+
+class GridModule {
+public:
+    using Arg = GridArg;
+
+    explicit GridModule(std::string family) : family_(std::move(family)) {}
+
+    template <class Result, class... Params, class... Extra>
+    void def(const char* name, Result (*function)(Params...), const char* /*doc*/,
+             const Extra&... /*keywords*/) {
+        calls()[family_ + "." + name] = [function](const Tokens& tokens) -> std::string {
+            if (tokens.size() != sizeof...(Params)) {
+                return "wrong number of arguments";
+            }
+            return call(function, tokens, std::index_sequence_for<Params...>{});
+        };
+    }
+
+    template <class Result, class... Params, class... Extra>
+    void def(numerra_families::LongRunning /*mark*/, const char* name,
+             Result (*function)(Params...), const char* doc, const Extra&... keywords) {
+        def(name, function, doc, keywords...);
+    }
+
+private:
+    std::string family_;
+};
+
+template <class... Family>
+void register_families(numerra_families::List<Family...> /*families*/) {
+    (
+        [] {
+            GridModule module(Family::name);
+            Family::define(module);
+        }(),
+        ...);
+}
+
+}  // namespace
+
+int main() {
+    register_families(numerra_families::Families{});
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        Tokens tokens = split(line, '\t');
+        if (tokens.empty()) {
+            continue;
+        }
+        const std::string name = tokens.front();
+        tokens.erase(tokens.begin());
+        const auto found = calls().find(name);
+        std::cout << name << ' '
+                  << (found == calls().end() ? std::string("unknown function")
+                                             : found->second(tokens))
+                  << '\n';
+    }
+}
