@@ -123,8 +123,8 @@ struct Reduced {
 };
 
 inline Reduced reduce(double k) {
-    const auto index = static_cast<long long>(k);
-    const long long j = ((index % 64) + 64) % 64;
+    const auto index = static_cast<std::int64_t>(k);
+    const std::int64_t j = index & 63;  // index mod 64, also below 0 (two's complement)
     return {static_cast<int>(j), static_cast<int>((index - j) / 64)};
 }
 
@@ -176,11 +176,21 @@ struct Split {
 };
 
 inline Split split_exponent(double x) {
-    int e = 0;
-    double m = std::frexp(x, &e);  // within [1/2, 1)
-    if (m < 0.70710678118654752440) {
-        m = 2.0 * m;
-        e = e - 1;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const auto biased = static_cast<int>(bits >> 52);
+    if (biased == 0) {  // subnormal: scale into the normal range first
+        const Split scaled = split_exponent(x * 0x1p54);
+        return {scaled.m, scaled.e - 54};
+    }
+    // m within [1, 2) from the fraction, then within [2^-1/2, 2^1/2).
+    bits = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1023} << 52);
+    double m;
+    std::memcpy(&m, &bits, sizeof m);
+    int e = biased - 1023;
+    if (m >= 1.4142135623730951) {
+        m = 0.5 * m;
+        e = e + 1;
     }
     return {m, e};
 }

@@ -73,8 +73,13 @@ Double log_ratio(double hi, double lo) {
     return dd::add(dd::log(ratio), power);
 }
 
-// log(hi / lo) in double, for 0 < lo <= hi, finite.
+// log(hi / lo) in double, for 0 < lo <= hi, finite: of the rounded ratio where that is a
+// normal double (its rounding moves the logarithm by half an ulp of 1 at most).
 double log_ratio_rounded(double hi, double lo) {
+    const double ratio = hi / lo;
+    if (ratio < std::numeric_limits<double>::max()) {
+        return dd::log_rounded(ratio);
+    }
     int e_hi = 0;
     int e_lo = 0;
     const double m_hi = std::frexp(hi, &e_hi);

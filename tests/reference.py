@@ -9,6 +9,7 @@ pow are the very functions of the C math library that the module calls.
 import ctypes
 import ctypes.util
 import math
+import sys
 
 _libm = ctypes.CDLL(ctypes.util.find_library("m"))
 
@@ -671,6 +672,9 @@ def log_ratio(hi, lo):
 
 
 def log_ratio_rounded(hi, lo):
+    ratio = hi / lo
+    if ratio < sys.float_info.max:
+        return log_rounded(ratio)
     m_hi, e_hi = math.frexp(hi)
     m_lo, e_lo = math.frexp(lo)
     return log_rounded(m_hi / m_lo) + float(e_hi - e_lo) * LN2[0]
