@@ -202,7 +202,12 @@ def test_prices_are_within_two_ulps_of_the_formula_everywhere():
             assert ulps_from(price, exact) <= 2.0, (Sq, Kr, s, call, price)
             assert pricing.black76_price(Sq, Kr, 0.0, 1.0, s, call) == price
     assert checked > 1000
-    assert float(exact_at(*cases[-1])) == pytest.approx(7.396806642223796e-187, rel=1e-15)
+    # At the given inputs (before S and K are rounded to Sq and Kr) the price is 7.3968e-187;
+    # this far out a rounding of Kr moves it by about 1e-13.
+    exact = exact_price(*FAR_OUT_OF_THE_MONEY)
+    assert float(exact) == pytest.approx(7.396806642223796e-187, rel=1e-15, abs=0)
+    price = pricing.bsm_price(*FAR_OUT_OF_THE_MONEY)
+    assert price == pytest.approx(float(exact), rel=1e-12, abs=0)
 
 
 def exact_greeks(S, K, r, tau, sigma, q, call):
