@@ -190,17 +190,4 @@ inline dd::Scaled density_scaled(Double z) {
     return {dd::multiply(g.m, inverse_sqrt_two_pi), g.e};
 }
 
-inline double to_double(dd::Scaled v) {
-    return dd::times_power_of_two(v.m.hi + v.m.lo, v.e);
-}
-
-// N(z) and n(z), rounded to double.
-inline double cdf(double z) {
-    return to_double(cdf_scaled(Double{z, 0.0}));
-}
-
-inline double density(double z) {
-    return to_double(density_scaled(Double{z, 0.0}));
-}
-
 }  // namespace nr::normal

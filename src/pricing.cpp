@@ -88,11 +88,16 @@ double log_ratio_rounded(double hi, double lo) {
 }
 
 // log(Sq / Kr), rounded: its limits where one side is 0 or infinite.
+// log(S / K) in double-double, for positive finite S and K.
+Double signed_log_ratio(double S, double K) {
+    return S < K ? dd::negate(log_ratio(K, S)) : log_ratio(S, K);
+}
+
 double log_of_ratio(double Sq, double Kr) {
     if (!(Sq > 0.0 && Kr > 0.0 && std::isfinite(Sq) && std::isfinite(Kr))) {
         return std::log(Sq / Kr);
     }
-    return Sq < Kr ? -log_ratio(Kr, Sq).hi : log_ratio(Sq, Kr).hi;
+    return signed_log_ratio(Sq, Kr).hi;
 }
 
 // log(x) in double-double, rounded.
@@ -253,10 +258,6 @@ struct Moneyness {
     Double d1;
     Double d2;
 };
-
-Double signed_log_ratio(double S, double K) {
-    return S < K ? dd::negate(log_ratio(K, S)) : log_ratio(S, K);
-}
 
 Double finite_or_rounded(Double x) {
     return std::isfinite(x.hi) && std::isfinite(x.lo) ? x : Double{x.hi, 0.0};

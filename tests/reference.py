@@ -392,8 +392,6 @@ _TAYLOR = _table("normal_taylor")
 NORMAL_TAYLOR = [_TAYLOR[i : i + ROW] for i in range(0, len(_TAYLOR), ROW)]
 STEPS_PER_UNIT = int(re.search(r"normal_steps_per_unit = (\d+);", _TABLES_TEXT).group(1))
 TABLE_END = int(re.search(r"normal_last_center = (\d+);", _TABLES_TEXT).group(1)) + 1.0 / 32
-SQRT_TWO_PI = float.fromhex("0x1.40d931ff62705p+1")
-LOG_SQRT_TWO_PI = float.fromhex("0x1.d67f1c864beb5p-1")
 INVERSE_STEP = 92.332482616893656768
 
 
@@ -463,9 +461,7 @@ def dd_divide(a, b):
 
 
 def scale(x, e):
-    if isinstance(x, tuple):
-        return (ldexp(x[0], e), ldexp(x[1], e))
-    return ldexp(x, e)
+    return (ldexp(x[0], e), ldexp(x[1], e))
 
 
 def reduce(k):

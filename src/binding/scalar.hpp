@@ -65,12 +65,7 @@ public:
             module_.def(
                 name,
                 [function](Params... args) -> Result {
-                    if ((list_size(args) + ...) < kLongList) {
-                        return function(args...);
-                    }
-                    const py::gil_scoped_release unlocked;
-                    const InterruptScope interruptible;
-                    return function(args...);
+                    return call((list_size(args) + ...) >= kLongList, function, args...);
                 },
                 doc, extra...);
         } else {
@@ -84,17 +79,23 @@ public:
         module_.def(
             name,
             [function](Params... args) -> Result {
-                if (std::max({count_size(args)...}) < kLargeCount) {
-                    return function(args...);
-                }
-                const py::gil_scoped_release unlocked;
-                const InterruptScope interruptible;
-                return function(args...);
+                return call(std::max({count_size(args)...}) >= kLargeCount, function, args...);
             },
             doc, extra...);
     }
 
 private:
+    // function(args...), a long call without the lock and stoppable by Ctrl-C.
+    template <class Result, class... Params, class... Args>
+    static Result call(bool is_long, Result (*function)(Params...), const Args&... args) {
+        if (!is_long) {
+            return function(args...);
+        }
+        const py::gil_scoped_release unlocked;
+        const InterruptScope interruptible;
+        return function(args...);
+    }
+
     // Installs check_signals for the long computations of this thread while it lives.
     struct InterruptScope {
         InterruptScope() : previous(nr::interrupt::check) {
