@@ -270,7 +270,7 @@ def array_path():
          "a['tau'])"),
         ("check_put_call_parity",
          "v_options.check_put_call_parity(a['C'], a['P'], a['S0'], a['K'], a['r'], a['tau'])",
-         None,
+         "floor.loop_check_put_call_parity(a['C'], a['P'], a['S0'], a['K'], a['r'], a['tau'])",
          "[options.check_put_call_parity(*x) for x in zip(l['C'], l['P'], l['S0'], l['K'], "
          "l['r'], l['tau'])]",
          "1e-08 > np.abs((a['P'] + a['S0']) - ((a['C'] + 0.0) + a['K'] * np.exp(-a['r'] * "

@@ -279,6 +279,21 @@ def test_errstate_modes():
         v.errstate(rejected="ignore")
 
 
+@pytest.mark.parametrize("mode", ["raise", "nan", "warn"])
+def test_an_overflow_beside_rejections_is_reported_once(mode):
+    # Found rejections are looked for in a second run, which must not report the flags again.
+    D1, r = np.array([1e308, 2.0, 2.0]), np.array([1e-300, 0.1, 0.3])
+    with v.errstate(rejected=mode), warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        try:
+            v.equity.ddm_gordon_growth(D1, r, np.array([0.0, 0.2, 0.15]))
+        except ValueError as error:
+            assert str(error) == "g must be less than r (at index 1)"
+    messages = [str(w.message) for w in caught]
+    assert messages.count("overflow encountered in ddm_gordon_growth") == 1
+    assert np.geterr()["over"] == "warn"
+
+
 def test_errstate_is_local_to_its_thread_and_context():
     def rejects():
         try:

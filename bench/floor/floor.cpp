@@ -40,6 +40,11 @@ double seven(double a, double b, double c, double d, double e, double f, bool g)
     return g ? a * b + c * d + e * f : 0.0;
 }
 
+// check_put_call_parity with its default D, q and tol, as an array call without them runs it.
+bool parity_with_defaults(double C, double P, double S, double K, double r, double tau) {
+    return nr::options::check_put_call_parity(C, P, S, K, r, tau);
+}
+
 // result[i] = function(rate[i], nper, pmt_or_pv, ...) over a contiguous float64 array.
 template <class Function>
 py::array_t<double> loop(const py::array_t<double, py::array::c_style>& rate, Function function) {
@@ -142,6 +147,7 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
     def_loop(m, "loop_compound_discrete", &nr::rates::compound_discrete);
     def_loop(m, "loop_forward_price_cont_yield", &nr::forwards::forward_price_cont_yield);
     def_loop(m, "loop_price_risk_neutral_one_period", &nr::options::price_risk_neutral_one_period);
+    def_loop(m, "loop_check_put_call_parity", &parity_with_defaults);
     m.def("vectorize_compound_discrete", py::vectorize(&nr::rates::compound_discrete), arg("p0"),
           arg("r"), arg("m"), arg("years"));
     if (PyModule_AddFunctions(m.ptr(), capi_methods) != 0) {

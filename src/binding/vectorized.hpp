@@ -73,6 +73,9 @@ inline void require_numpy() {
 // output instead, a code per element: 0 for a result, otherwise the number of the rejection's
 // message, so that the rejections travel with the result through NumPy and its protocols
 // (broadcasting, out=, where=, masks) and the function finds the first of them from the data.
+// Rejections are rare, and codes cost a store per element and a search: on NumPy's own
+// arrays, the function first runs a ufunc that only counts them, and runs the coded one
+// after it only when there are rejections to name.
 using RejectionCode = std::uint16_t;
 
 // The messages behind the codes, numbered from 1 in the order they are first met, for the
@@ -180,6 +183,42 @@ bool is_finite(const T&) {
     return true;
 }
 
+// What a loop does with a rejected element, besides writing NaN (or the result type's mark)
+// in its place: `flagged` reports an invalid operation (the bare ufunc), `coded` writes the
+// rejection's code in an output of its own, `counted` counts it in the calling thread's
+// RejectionTally (the ufunc a pynumerra.vectorized function tries first).
+enum class Rejected { flagged, coded, counted };
+
+// The rejections a counted loop met, and how many times it ran, during one call of the
+// ufunc in this thread. NumPy runs a ufunc's loops in the thread that calls it; a loop that
+// never ran means that an array protocol (a dask array) did not compute the result now.
+struct RejectionTally {
+    std::size_t loops = 0;
+    std::size_t rejected = 0;
+
+    // The tally of the call in progress on this thread, for the length of a scope (calls may
+    // nest, through the array protocols).
+    class Scope {
+    public:
+        explicit Scope(RejectionTally& tally) : outer_(current()) {
+            current() = &tally;
+        }
+        ~Scope() {
+            current() = outer_;
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        RejectionTally* outer_;
+    };
+
+    static RejectionTally*& current() {
+        thread_local RejectionTally* tally = nullptr;
+        return tally;
+    }
+};
+
 template <class Result, class... Params>
 struct Loop {
     using Function = Result (*)(Params...);
@@ -196,14 +235,14 @@ struct Loop {
         return value;
     }
 
-    // The operands of the bare ufunc, or of the ufunc with a rejection code per element.
-    template <bool coded>
-    static constexpr std::size_t operands = nin + nout + (coded ? 1 : 0);
+    // The operands: inputs, outputs, and the rejection code per element of a coded loop.
+    template <Rejected rejected>
+    static constexpr std::size_t operands = nin + nout + (rejected == Rejected::coded ? 1 : 0);
 
     // Bytes per element of each operand: inputs, outputs, then the rejection code.
     template <Count count>
-    static constexpr std::array<npy_intp, operands<true>> element_sizes() {
-        std::array<npy_intp, operands<true>> sizes{
+    static constexpr std::array<npy_intp, operands<Rejected::coded>> element_sizes() {
+        std::array<npy_intp, operands<Rejected::coded>> sizes{
             sizeof(typename Parameter<Param<Params>>::template Stored<count>)...};
         for (std::size_t i = 0; i < nout; ++i) {
             sizes[nin + i] =
@@ -213,7 +252,7 @@ struct Loop {
         return sizes;
     }
     template <Count count>
-    static constexpr std::array<npy_intp, operands<true>> sizes = element_sizes<count>();
+    static constexpr std::array<npy_intp, operands<Rejected::coded>> sizes = element_sizes<count>();
 
     // A function of lists has a generalized ufunc: each list is a row of `n` elements along
     // the last axis of its argument (signature such as "(n),()->()"), copied into a vector
@@ -241,12 +280,12 @@ struct Loop {
     }
 
     // Argument I of element k, as the core function takes it.
-    template <std::size_t I, Count count, bool coded>
+    template <std::size_t I, Count count, Rejected rejected>
     ArgumentAt<I> argument(char* const* args, const npy_intp* dimensions, const npy_intp* steps,
                            const npy_intp* strides, npy_intp k, Buffers& buffers) const {
         const char* start = args[I] + k * steps[I];
         if constexpr (is_list<ParamAt<I>>) {
-            const npy_intp stride = strides[operands<coded> + row_number<I>()];
+            const npy_intp stride = strides[operands<rejected> + row_number<I>()];
             ParamAt<I>& row = std::get<I>(buffers);
             row.resize(static_cast<std::size_t>(dimensions[1]));
             for (std::size_t j = 0; j < row.size(); ++j) {
@@ -261,70 +300,101 @@ struct Loop {
 
     // NumPy's inner loop: `dimensions[0]` elements (or rows), operand i's `strides[i]` bytes
     // apart. Contiguous operands (the common case) get a loop whose steps are constants. The
-    // coded loop writes each element's rejection code in its last output.
-    template <Count count, bool coded, bool contiguous, std::size_t... Index>
+    // elements run in one tight loop; a rejection leaves it, is written, and the loop goes on
+    // after it. A result that is not finite is examined before it is stored, while an output
+    // that shares an input's memory still holds the arguments.
+    template <Count count, Rejected rejected, bool contiguous, std::size_t... Index>
     static void run(char** args, const npy_intp* dimensions, const npy_intp* strides, void* data,
                     std::index_sequence<Index...>) {
         const Loop& loop = *static_cast<const Loop*>(data);
         const Function function = loop.function;
-        constexpr std::size_t n = operands<coded>;
+        constexpr std::size_t n = operands<rejected>;
+        char* operand[n];  // locals, so that the core's call cannot be thought to change them
+        std::copy(args, args + n, operand);
         npy_intp steps[n];
         const npy_intp* given = contiguous ? sizes<count>.data() : strides;
         std::copy(given, given + n, steps);
-        Buffers buffers;
-        FloatingPointReport report;
-        for (npy_intp k = 0; k < dimensions[0]; ++k) {
-            char* outputs[nout];
+        const npy_intp length = dimensions[0];
+        const auto outputs = [&](npy_intp k) {
+            std::array<char*, nout> slots;
             for (std::size_t i = 0; i < nout; ++i) {
-                outputs[i] = args[nin + i] + k * steps[nin + i];
+                slots[i] = operand[nin + i] + k * steps[nin + i];
             }
-            RejectionCode code = 0;
+            return slots;
+        };
+        const auto write_code = [&](npy_intp k, RejectionCode code) {
+            if constexpr (rejected == Rejected::coded) {
+                std::memcpy(operand[nin + nout] + k * steps[nin + nout], &code, sizeof code);
+            }
+        };
+        Buffers buffers;
+        const auto arguments = [&](npy_intp k) {
+            return std::tuple<ArgumentAt<Index>...>{loop.argument<Index, count, rejected>(
+                operand, dimensions, steps, strides, k, buffers)...};
+        };
+        RejectionTally* const tally =
+            rejected == Rejected::counted ? RejectionTally::current() : nullptr;
+        if (tally != nullptr) {
+            ++tally->loops;
+        }
+        FloatingPointReport report;
+        const auto examine = [&](npy_intp k, const Result& result) {
+            const auto given_arguments = arguments(k);
+            if (is_nan(result)) {
+                report.invalid |= !(is_nan(std::get<Index>(given_arguments)) || ...);
+            } else {
+                report.infinite |= (is_finite(std::get<Index>(given_arguments)) && ...);
+            }
+        };
+        npy_intp k = 0;
+        while (k < length) {
             try {
-                const std::tuple<ArgumentAt<Index>...> arguments{loop.argument<Index, count, coded>(
-                    args, dimensions, steps, strides, k, buffers)...};
-                const Result result = function(std::get<Index>(arguments)...);
-                Output<Result>::store(outputs, result);
-                if (!is_finite(result)) {
-                    if (is_nan(result)) {
-                        report.invalid |= !(is_nan(std::get<Index>(arguments)) || ...);
-                    } else {
-                        report.infinite |= (is_finite(std::get<Index>(arguments)) && ...);
+                for (; k < length; ++k) {
+                    const Result result = std::apply(function, arguments(k));
+                    if (!is_finite(result)) {
+                        examine(k, result);
                     }
+                    Output<Result>::store(outputs(k).data(), result);
+                    write_code(k, 0);
                 }
-            } catch (const std::invalid_argument& rejected) {
-                Output<Result>::store_rejected(outputs);
-                if constexpr (coded) {
-                    code = RejectionMessages::instance().code(rejected.what());
+            } catch (const std::invalid_argument& rejection) {
+                Output<Result>::store_rejected(outputs(k).data());
+                if constexpr (rejected == Rejected::coded) {
+                    write_code(k, RejectionMessages::instance().code(rejection.what()));
+                } else if constexpr (rejected == Rejected::counted) {
+                    if (tally != nullptr) {
+                        ++tally->rejected;
+                    }
                 } else {
                     report.invalid = true;
                 }
+                ++k;
             } catch (const std::exception& failure) {
-                Output<Result>::store_rejected(outputs);
+                Output<Result>::store_rejected(outputs(k).data());
+                write_code(k, 0);
                 raise_failure(failure);
-            }
-            if constexpr (coded) {
-                std::memcpy(args[nin + nout] + k * steps[nin + nout], &code, sizeof code);
+                ++k;
             }
         }
     }
 
-    template <Count count, bool coded>
+    template <Count count, Rejected rejected>
     static void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* strides,
                            void* data) {
         constexpr auto parameters = std::index_sequence_for<Params...>{};
-        if (!rows && std::equal(strides, strides + operands<coded>, sizes<count>.begin())) {
-            run<count, coded, true>(args, dimensions, strides, data, parameters);
+        if (!rows && std::equal(strides, strides + operands<rejected>, sizes<count>.begin())) {
+            run<count, rejected, true>(args, dimensions, strides, data, parameters);
         } else {
-            run<count, coded, false>(args, dimensions, strides, data, parameters);
+            run<count, rejected, false>(args, dimensions, strides, data, parameters);
         }
     }
 
-    static std::string signature(bool coded) {
+    static std::string signature(Rejected rejected) {
         std::string text;
         ((text += (text.empty() ? "" : ",") + std::string(is_list<Param<Params>> ? "(n)" : "()")),
          ...);
         text += "->()";
-        for (std::size_t i = 1; i < nout + (coded ? 1 : 0); ++i) {
+        for (std::size_t i = 1; i < nout + (rejected == Rejected::coded ? 1 : 0); ++i) {
             text += ",()";
         }
         return text;
@@ -332,14 +402,14 @@ struct Loop {
 
     static constexpr bool has_count = (std::is_same_v<Param<Params>, int> || ...);
 
-    template <Count count, bool coded>
+    template <Count count, Rejected rejected>
     static void add_loop(std::vector<PyUFuncGenericFunction>& functions, std::vector<char>& types) {
-        functions.push_back(&inner_loop<count, coded>);
+        functions.push_back(&inner_loop<count, rejected>);
         (types.push_back(static_cast<char>(Parameter<Param<Params>>::template type<count>)), ...);
         for (int type : Output<Result>::types) {
             types.push_back(static_cast<char>(type));
         }
-        if constexpr (coded) {
+        if constexpr (rejected == Rejected::coded) {
             types.push_back(static_cast<char>(NPY_UINT16));
         }
     }
@@ -356,18 +426,23 @@ struct UfuncTables {
     PyObject* ufunc = nullptr;
 };
 
-// A function's two ufuncs, both on the same loop: the bare one of pynumerra.ufuncs, and the
-// coded one behind pynumerra.vectorized, with the rejection codes as its last output.
+// A function's three ufuncs, all on the same loop: the bare one of pynumerra.ufuncs, and
+// behind pynumerra.vectorized the counted one, tried first, and the coded one, with the
+// rejection codes as its last output, which finds where the rejections are.
 struct UfuncRecord {
     const char* name;
     const char* doc;
     int nin;
     std::shared_ptr<void> loop;
     UfuncTables bare;
+    UfuncTables counted;
     UfuncTables coded;
 
     py::object get() {
         return make(bare);
+    }
+    py::object get_counted() {
+        return make(counted);
     }
     py::object get_coded() {
         return make(coded);
@@ -389,17 +464,17 @@ private:
     }
 };
 
-template <class L, bool coded>
+template <class L, Rejected rejected>
 UfuncTables make_tables(void* loop) {
     UfuncTables tables;
-    tables.nout = static_cast<int>(L::nout) + (coded ? 1 : 0);
-    L::template add_loop<Count::int32, coded>(tables.functions, tables.types);
+    tables.nout = static_cast<int>(L::nout) + (rejected == Rejected::coded ? 1 : 0);
+    L::template add_loop<Count::int32, rejected>(tables.functions, tables.types);
     if constexpr (L::has_count) {
-        L::template add_loop<Count::int64, coded>(tables.functions, tables.types);
-        L::template add_loop<Count::uint64, coded>(tables.functions, tables.types);
+        L::template add_loop<Count::int64, rejected>(tables.functions, tables.types);
+        L::template add_loop<Count::uint64, rejected>(tables.functions, tables.types);
     }
     if constexpr (L::rows) {
-        tables.signature = L::signature(coded);
+        tables.signature = L::signature(rejected);
     }
     tables.data.assign(tables.functions.size(), loop);
     return tables;
@@ -414,8 +489,9 @@ UfuncRecord* make_record(const char* name, const char* doc, Result (*function)(P
                            doc,
                            static_cast<int>(L::nin),
                            loop,
-                           make_tables<L, false>(loop.get()),
-                           make_tables<L, true>(loop.get())};
+                           make_tables<L, Rejected::flagged>(loop.get()),
+                           make_tables<L, Rejected::counted>(loop.get()),
+                           make_tables<L, Rejected::coded>(loop.get())};
 }
 
 // What a pynumerra.vectorized function does with rejected elements, by context:
@@ -762,6 +838,36 @@ inline PandasRows pandas_rows(const py::tuple& prepared, const bool* is_list_par
     return rows;
 }
 
+// NumPy's floating-point reports (np.errstate) ignored for the length of a scope, when asked.
+class SilentFloatingPoint {
+public:
+    explicit SilentFloatingPoint(bool silent) {
+        if (silent) {
+            state_ = py::module_::import("numpy").attr("errstate")(py::arg("all") = "ignore");
+            state_.attr("__enter__")();
+        }
+    }
+    ~SilentFloatingPoint() {
+        if (state_) {
+            const py::error_scope pending;  // an error on its way out stays as it is
+            try {
+                state_.attr("__exit__")(py::none(), py::none(), py::none());
+            } catch (const py::error_already_set&) {  // nothing to do about it here
+            }
+        }
+    }
+    SilentFloatingPoint(const SilentFloatingPoint&) = delete;
+    SilentFloatingPoint& operator=(const SilentFloatingPoint&) = delete;
+
+private:
+    py::object state_;
+};
+
+// A NumPy array itself (no subclass) or a scalar, Python's or NumPy's.
+inline bool is_plain(py::handle argument) {
+    return PyArray_CheckExact(argument.ptr()) || PyArray_IsAnyScalar(argument.ptr());
+}
+
 // The keyword names among the registration extras, in order.
 template <class... Extra>
 std::vector<const char*> keyword_names(const Extra&... extra) {
@@ -858,12 +964,43 @@ private:
     template <class Result>
     static py::object call(UfuncRecord* record, const py::tuple& prepared,
                            const py::kwargs& options, const bool* is_list_parameter) {
-        const py::object ufunc = record->get_coded();  // imports NumPy, or says how
-        const py::dict coded = coded_options(options, record->nin, record->bare.nout);
+        require_numpy();  // or says how
         const Unmasked unmasked = is_list_parameter != nullptr
                                       ? unmask_rows(prepared, is_list_parameter)
                                       : Unmasked{prepared, py::none()};
         const py::tuple& arguments = unmasked.data;
+        // The counted ufunc first: its result stands when its loops ran now and rejected
+        // nothing (or rejections are to be NaN), which spares the codes and their search.
+        // Only for NumPy arrays and scalars, whose results are computed now (an array type
+        // of its own may run the loop later, in another thread); not for rows a mask hides,
+        // whose rejections do not count, nor with out=, where a second run would read an
+        // input that the first overwrote.
+        bool floating_point_reported = false;
+        if (unmasked.hidden.is_none() && !options.contains("out") &&
+            std::all_of(arguments.begin(), arguments.end(), is_plain)) {
+            const py::object counted = record->get_counted();
+            RejectionTally tally;
+            py::object result;
+            {
+                const RejectionTally::Scope scope(tally);
+                result = py::reinterpret_steal<py::object>(
+                    PyObject_Call(counted.ptr(), arguments.ptr(), options.ptr()));
+            }
+            if (!result && !PyErr_ExceptionMatches(PyExc_TypeError)) {
+                throw py::error_already_set();
+            }
+            PyErr_Clear();  // a TypeError of a protocol comes again, or is handled, below
+            if (result && tally.loops > 0) {
+                if (tally.rejected == 0 || current_rejected_mode() == "nan") {
+                    return Output<Result>::finish(std::move(result));
+                }
+                floating_point_reported = true;
+            }
+        }
+        // The run that finds the rejections reports no floating-point flags again.
+        const SilentFloatingPoint silent(floating_point_reported);
+        const py::object ufunc = record->get_coded();
+        const py::dict coded = coded_options(options, record->nin, record->bare.nout);
         const py::object outputs = py::reinterpret_steal<py::object>(
             PyObject_Call(ufunc.ptr(), arguments.ptr(), coded.ptr()));
         if (!outputs) {
