@@ -252,6 +252,28 @@ def test_all_scalar_arguments_give_the_scalar_result():
     assert pynumerra.vectorized.equity.return_simple(110, 100) == 0.10000000000000009
 
 
+@pytest.mark.parametrize("function", SCALAR_FUNCTIONS, ids=lambda f: f.__name__)
+def test_python_scalars_give_what_zero_dimensional_arrays_give(function):
+    # Python's scalars take a direct call of the core; 0-d arrays take the ufunc.
+    rng = np.random.default_rng(sum(map(ord, function.__name__)) + 1)
+    columns = [random_column(n, a, rng, 60) for n, a, _ in parameters(function)]
+    twin = vectorized_twin(function)
+    with np.errstate(all="ignore"), pynumerra.vectorized.errstate(rejected="nan"):
+        for row in zip(*(column.tolist() for column in columns), strict=True):
+            direct, through_ufunc = twin(*row), twin(*column_values(row, columns))
+            assert type(direct) is type(through_ufunc)
+            pairs = (
+                zip(direct, through_ufunc) if type(direct) is tuple else [(direct, through_ufunc)]
+            )
+            for a, b in pairs:
+                assert type(a) is type(b) and np.array_equal(bits(a), bits(b))
+
+
+def column_values(row, columns):
+    """The row's values as their columns' NumPy scalars (dates stay datetime64)."""
+    return [np.array(value, dtype=column.dtype) for value, column in zip(row, columns, strict=True)]
+
+
 @pytest.mark.parametrize(
     "dtype", [np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np.uint32, np.uint64,
               np.bool_],

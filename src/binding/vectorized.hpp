@@ -19,6 +19,7 @@
 
 #include "parameters.hpp"  // first: it defines the NumPy API version
 
+#include <numpy/arrayscalars.h>
 #include <numpy/ufuncobject.h>
 #include <pybind11/pybind11.h>
 
@@ -868,6 +869,109 @@ inline bool is_plain(py::handle argument) {
     return PyArray_CheckExact(argument.ptr()) || PyArray_IsAnyScalar(argument.ptr());
 }
 
+// An all-scalar call without NumPy's keywords, which gives a NumPy scalar, calls the core
+// function directly: each argument is read as NumPy reads it for the ufunc (a float, a NumPy
+// float64 or an int within int64 for a double; an int for a count; a bool for a flag), and a
+// finite result becomes the NumPy scalar that the ufunc gives. Any other argument, a
+// rejection, or a result that is not finite (whose floating-point report NumPy makes) takes
+// the ufunc.
+template <class T>
+struct DirectScalar {
+    static constexpr bool known = false;
+};
+
+template <>
+struct DirectScalar<double> {
+    static constexpr bool known = true;
+    static bool read(py::handle argument, double& value) {
+        if (PyFloat_CheckExact(argument.ptr()) || PyArray_IsScalar(argument.ptr(), Double)) {
+            value = PyFloat_AS_DOUBLE(argument.ptr());
+            return true;
+        }
+        if (PyLong_CheckExact(argument.ptr())) {
+            int overflow = 0;
+            const long long number = PyLong_AsLongLongAndOverflow(argument.ptr(), &overflow);
+            value = static_cast<double>(number);
+            return overflow == 0;
+        }
+        return false;
+    }
+    static py::object result(double value) {
+        PyObject* scalar = PyArrayScalar_New(Double);
+        if (scalar == nullptr) {
+            throw py::error_already_set();
+        }
+        PyArrayScalar_ASSIGN(scalar, Double, value);
+        return py::reinterpret_steal<py::object>(scalar);
+    }
+};
+
+template <>
+struct DirectScalar<int> {
+    static constexpr bool known = true;
+    static bool read(py::handle argument, int& value) {
+        if (!PyLong_CheckExact(argument.ptr())) {
+            return false;
+        }
+        int overflow = 0;
+        const long number = PyLong_AsLongAndOverflow(argument.ptr(), &overflow);
+        value = static_cast<int>(number);
+        return overflow == 0 && number >= std::numeric_limits<int>::min() &&
+               number <= std::numeric_limits<int>::max();
+    }
+    static py::object result(int value) {  // a count is int64 in arrays
+        PyObject* scalar = PyArrayScalar_New(Long);
+        if (scalar == nullptr) {
+            throw py::error_already_set();
+        }
+        PyArrayScalar_ASSIGN(scalar, Long, static_cast<npy_long>(value));
+        return py::reinterpret_steal<py::object>(scalar);
+    }
+};
+
+template <>
+struct DirectScalar<bool> {
+    static constexpr bool known = true;
+    static bool read(py::handle argument, bool& value) {
+        value = argument.ptr() == Py_True;
+        return PyBool_Check(argument.ptr());
+    }
+    static py::object result(bool value) {
+        return py::reinterpret_borrow<py::object>(value ? PyArrayScalar_True : PyArrayScalar_False);
+    }
+};
+
+template <>
+struct DirectScalar<std::pair<double, double>> {
+    static constexpr bool known = true;
+    static py::object result(const std::pair<double, double>& value) {
+        return py::make_tuple(DirectScalar<double>::result(value.first),
+                              DirectScalar<double>::result(value.second));
+    }
+};
+
+template <class Result, class... Params, class... Arguments>
+std::optional<py::object> call_directly(Result (*function)(Params...),
+                                        const Arguments&... arguments) {
+    std::tuple<Param<Params>...> values;
+    const bool read = std::apply(
+        [&](auto&... value) {
+            return (DirectScalar<Param<Params>>::read(arguments, value) && ...);
+        },
+        values);
+    if (!read) {
+        return std::nullopt;
+    }
+    try {
+        const Result result = std::apply(function, values);
+        if (is_finite(result)) {
+            return DirectScalar<Result>::result(result);
+        }
+    } catch (const std::invalid_argument&) {  // the ufunc reports it, as its errstate asks
+    }
+    return std::nullopt;
+}
+
 // The keyword names among the registration extras, in order.
 template <class... Extra>
 std::vector<const char*> keyword_names(const Extra&... extra) {
@@ -894,35 +998,17 @@ public:
     VectorizedModule(py::module_ functions, py::module_ ufuncs)
         : functions_(std::move(functions)), ufuncs_(std::move(ufuncs)) {}
 
-    // The array loops run without the lock anyway.
+    // The array loops run without the lock, and so do all-scalar calls of such a function.
     template <class Result, class... Params, class... Extra>
     void def(numerra_families::LongRunning /*mark*/, const char* name,
              Result (*function)(Params...), const char* doc, const Extra&... extra) {
-        def(name, function, doc, extra...);
+        define(name, function, doc, /*direct=*/false, extra...);
     }
 
     template <class Result, class... Params, class... Extra>
     void def(const char* name, Result (*function)(Params...), const char* doc,
              const Extra&... extra) {
-        static_assert(sizeof...(Extra) >= sizeof...(Params), "name every parameter");
-        UfuncRecord* record = make_record(name, doc, function, keyword_names(extra...));
-        records_.emplace_back(name, record);
-        using Annotation = typename Output<Result>::Annotation;
-        functions_.def(
-            name,
-            [record](const AnyArgument<Params>&... args, const py::kwargs& options) -> Annotation {
-                const py::tuple prepared =
-                    py::make_tuple(Parameter<Param<Params>>::prepare(args)...);
-                if constexpr ((is_list<Param<Params>> || ...)) {
-                    static constexpr bool is_list_parameter[] = {is_list<Param<Params>>...};
-                    const PandasRows rows = pandas_rows(prepared, is_list_parameter);
-                    return Annotation(rows.label(
-                        call<Result>(record, rows.arguments, options, is_list_parameter)));
-                } else {
-                    return Annotation(call<Result>(record, prepared, options, nullptr));
-                }
-            },
-            doc, extra...);
+        define(name, function, doc, /*direct=*/true, extra...);
     }
 
     // The ufuncs are made on first access, so that NumPy is imported only then: the module
@@ -958,7 +1044,41 @@ public:
     }
 
 private:
-    // The coded ufunc over prepared arguments, its rejections reported as the errstate asks;
+    template <class Result, class... Params, class... Extra>
+    void define(const char* name, Result (*function)(Params...), const char* doc, bool direct,
+                const Extra&... extra) {
+        static_assert(sizeof...(Extra) >= sizeof...(Params), "name every parameter");
+        UfuncRecord* record = make_record(name, doc, function, keyword_names(extra...));
+        records_.emplace_back(name, record);
+        using Annotation = typename Output<Result>::Annotation;
+        functions_.def(
+            name,
+            [record, function, direct](const AnyArgument<Params>&... args,
+                                       const py::kwargs& options) -> Annotation {
+                if constexpr (DirectScalar<Result>::known &&
+                              (DirectScalar<Param<Params>>::known && ...)) {
+                    if (direct && options.empty()) {
+                        require_numpy();
+                        if (auto result = call_directly(function, args...)) {
+                            return Annotation(std::move(*result));
+                        }
+                    }
+                }
+                const py::tuple prepared =
+                    py::make_tuple(Parameter<Param<Params>>::prepare(args)...);
+                if constexpr ((is_list<Param<Params>> || ...)) {
+                    static constexpr bool is_list_parameter[] = {is_list<Param<Params>>...};
+                    const PandasRows rows = pandas_rows(prepared, is_list_parameter);
+                    return Annotation(rows.label(
+                        call<Result>(record, rows.arguments, options, is_list_parameter)));
+                } else {
+                    return Annotation(call<Result>(record, prepared, options, nullptr));
+                }
+            },
+            doc, extra...);
+    }
+
+    // The ufuncs over prepared arguments, their rejections reported as the errstate asks;
     // is_list_parameter marks the lists of a function of lists (nullptr for the others),
     // whose masked arrays run on their data with the rows they hide masked in the result.
     template <class Result>
