@@ -46,8 +46,7 @@ double timing(When when) {
 // found to the last bit, not to 1e-31).
 class Horner {
 public:
-    Horner(const std::vector<double>& values, bool above, wide sum)
-        : values_(values), above_(above), sum_(sum) {}
+    Horner(Values values, bool above, wide sum) : values_(values), above_(above), sum_(sum) {}
 
     // V's Taylor coefficients in y (x above, g below) by repeated synthetic division, and the
     // same for the magnitudes of the values: V itself in long double, the rest in double.
@@ -327,7 +326,7 @@ private:
         return k;
     }
 
-    const std::vector<double>& values_;
+    Values values_;
     bool above_;
     wide sum_;  // the values' exact sum, V at r = 0
 };
@@ -400,8 +399,8 @@ class DayPowers {
 public:
     // lowest and lowest_sum: the lowest day count whose flows do not cancel, and their sum,
     // which rules at the far end; sum: the exact sum of the values.
-    DayPowers(const std::vector<double>& values, std::vector<std::int64_t> days, bool above,
-              std::int64_t lowest, double lowest_sum, wide sum)
+    DayPowers(Values values, std::vector<std::int64_t> days, bool above, std::int64_t lowest,
+              double lowest_sum, wide sum)
         : values_(values),
           days_(std::move(days)),
           above_(above),
@@ -556,7 +555,7 @@ private:
         return near_zero;
     }
 
-    const std::vector<double>& values_;
+    Values values_;
     std::vector<std::int64_t> days_;
     bool above_;
     std::int64_t lowest_;
@@ -569,7 +568,7 @@ private:
 
 // ---- rates of return -------------------------------------------------------------------------
 
-void require_finite(const std::vector<double>& values) {
+void require_finite(Values values) {
     for (double v : values) {
         if (!std::isfinite(v)) {
             throw std::invalid_argument("values must be finite");
@@ -578,7 +577,7 @@ void require_finite(const std::vector<double>& values) {
 }
 
 // The flows must hold money received and money paid out.
-void require_both_directions(const std::vector<double>& values) {
+void require_both_directions(Values values) {
     const bool inflow = std::any_of(values.begin(), values.end(), [](double v) { return v > 0; });
     const bool outflow = std::any_of(values.begin(), values.end(), [](double v) { return v < 0; });
     if (!inflow || !outflow) {
@@ -586,7 +585,7 @@ void require_both_directions(const std::vector<double>& values) {
     }
 }
 
-void require_a_root_is_possible(const std::vector<double>& values) {
+void require_a_root_is_possible(Values values) {
     if (values.size() < 2) {
         throw std::invalid_argument("values must hold at least two cash flows");
     }
@@ -610,7 +609,7 @@ double nearest_root(const Above& above, const Below& below, bool single_root) {
     no_root();
 }
 
-void require_dates(const std::vector<double>& values, const std::vector<std::int64_t>& dates) {
+void require_dates(Values values, const std::vector<std::int64_t>& dates) {
     if (dates.size() != values.size()) {
         throw std::invalid_argument("dates must hold one date per value");
     }
@@ -929,7 +928,7 @@ double rate(double nper, double pmt, double pv, double fv, When when) {
     return *best;
 }
 
-double npv(double rate, const std::vector<double>& values) {
+double npv(double rate, Values values) {
     const double base = 1.0 + rate;
     double sum = 0.0;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -938,14 +937,14 @@ double npv(double rate, const std::vector<double>& values) {
     return sum;
 }
 
-double irr(const std::vector<double>& values) {
+double irr(Values values) {
     require_a_root_is_possible(values);
     const wide sum = roots::exact_sum(values);
     return nearest_root(Horner(values, true, sum), Horner(values, false, sum),
                         sign_changes(values) == 1);
 }
 
-double mirr(const std::vector<double>& values, double finance_rate, double reinvest_rate) {
+double mirr(Values values, double finance_rate, double reinvest_rate) {
     require_finite(values);
     require_both_directions(values);
     const double reinvest_base = 1.0 + reinvest_rate;
@@ -960,8 +959,7 @@ double mirr(const std::vector<double>& values, double finance_rate, double reinv
     return std::pow(std::fabs(inflows) / std::fabs(outflows), exponent) * reinvest_base - 1.0;
 }
 
-double xnpv(double rate, const std::vector<double>& values,
-            const std::vector<std::int64_t>& dates) {
+double xnpv(double rate, Values values, const std::vector<std::int64_t>& dates) {
     require_dates(values, dates);
     const double base = 1.0 + rate;
     double sum = 0.0;
@@ -972,7 +970,7 @@ double xnpv(double rate, const std::vector<double>& values,
     return sum;
 }
 
-double xirr(const std::vector<double>& values, const std::vector<std::int64_t>& dates) {
+double xirr(Values values, const std::vector<std::int64_t>& dates) {
     require_dates(values, dates);
     require_a_root_is_possible(values);
     const std::int64_t last = *std::max_element(dates.begin(), dates.end());

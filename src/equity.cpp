@@ -8,7 +8,7 @@ namespace nr::equity {
 namespace {
 
 // One running total from 0.0, first entry first: no pairwise or compensated summation.
-double running_sum(const std::vector<double>& values) {
+double running_sum(Values values) {
     double sum = 0.0;
     for (double value : values) {
         sum = sum + value;
@@ -17,7 +17,7 @@ double running_sum(const std::vector<double>& values) {
 }
 
 // Each dividend divided by its own pow(base, i + 1), not by a running product of factors.
-double discounted_dividends(const std::vector<double>& dividends, double base) {
+double discounted_dividends(Values dividends, double base) {
     double sum = 0.0;
     for (std::size_t i = 0; i < dividends.size(); ++i) {
         const double t = static_cast<double>(i + 1);
@@ -28,8 +28,7 @@ double discounted_dividends(const std::vector<double>& dividends, double base) {
 
 // The Value Line indices pair entry i of both lists; a shorter prices_prev would be read
 // past its end.
-void require_paired_prices(const std::vector<double>& prices_now,
-                           const std::vector<double>& prices_prev) {
+void require_paired_prices(Values prices_now, Values prices_prev) {
     if (prices_prev.size() < prices_now.size()) {
         throw std::invalid_argument("prices_prev must have at least as many entries as prices_now");
     }
@@ -55,19 +54,17 @@ double return_simple(double Pt, double Pt_prev) {
     return (Pt / Pt_prev) - 1.0;
 }
 
-double index_price_weighted(const std::vector<double>& prices, double D) {
+double index_price_weighted(Values prices, double D) {
     return running_sum(prices) / D;
 }
 
-double index_cap_weighted(double prev_index, const std::vector<double>& caps_now,
-                          const std::vector<double>& caps_prev, double J) {
+double index_cap_weighted(double prev_index, Values caps_now, Values caps_prev, double J) {
     const double now = running_sum(caps_now);
     const double before = running_sum(caps_prev);
     return (now / (before + J)) * prev_index;
 }
 
-double index_value_line_geo(double prev_index, const std::vector<double>& prices_now,
-                            const std::vector<double>& prices_prev) {
+double index_value_line_geo(double prev_index, Values prices_now, Values prices_prev) {
     require_paired_prices(prices_now, prices_prev);
     const std::size_t n = prices_now.size();
     double product = 1.0;
@@ -78,8 +75,7 @@ double index_value_line_geo(double prev_index, const std::vector<double>& prices
     return std::pow(product, exponent) * prev_index;
 }
 
-double index_value_line_arith(double prev_index, const std::vector<double>& prices_now,
-                              const std::vector<double>& prices_prev) {
+double index_value_line_arith(double prev_index, Values prices_now, Values prices_prev) {
     require_paired_prices(prices_now, prices_prev);
     const std::size_t n = prices_now.size();
     double sum = 0.0;
@@ -105,14 +101,14 @@ double ddm_single_period(double D1, double S1, double r) {
     return (D1 + S1) / (r + 1.0);
 }
 
-double ddm_multi_period(const std::vector<double>& dividends, double ST, double r) {
+double ddm_multi_period(Values dividends, double ST, double r) {
     const double base = r + 1.0;
     const double dividends_value = discounted_dividends(dividends, base);
     const double n = static_cast<double>(dividends.size());
     return (ST / std::pow(base, n)) + dividends_value;
 }
 
-double ddm_infinite(const std::vector<double>& dividends, double r) {
+double ddm_infinite(Values dividends, double r) {
     return discounted_dividends(dividends, r + 1.0);
 }
 

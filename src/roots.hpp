@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "interrupt.hpp"
+#include "nr/values.hpp"
 
 namespace nr::roots {
 
@@ -129,7 +130,7 @@ struct Expansion {
 // The exact sum of values as non-overlapping partial sums in increasing size (Shewchuk's
 // algorithm, as Python's math.fsum; the largest may be zero): the largest that is not zero has
 // the sum's sign. Exact unless a partial overflows.
-inline std::vector<double> exact_partials(const std::vector<double>& values) {
+inline std::vector<double> exact_partials(Values values) {
     std::vector<double> partials;
     for (double x : values) {
         std::size_t kept = 0;
@@ -153,7 +154,7 @@ inline std::vector<double> exact_partials(const std::vector<double>& values) {
 // The sum of values, exact but for one rounding to long double: its partials added smallest
 // first. The value of cash flows at r = 0 is their sum, and near r = 0 the value functions
 // add to it a part proportional to r, so that their error is relative to r.
-inline wide exact_sum(const std::vector<double>& values) {
+inline wide exact_sum(Values values) {
     wide sum = 0;
     for (double partial : exact_partials(values)) {
         sum += partial;
@@ -184,7 +185,7 @@ struct Bracket {
 };
 
 // Sign changes of the flows in order of their exponents (zero flows skipped).
-inline int sign_changes(const std::vector<double>& ordered) {
+inline int sign_changes(Values ordered) {
     int changes = 0, last = 0;
     for (double v : ordered) {
         const int s = sign_of(v);

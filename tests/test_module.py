@@ -474,7 +474,8 @@ def test_list_parameter_refuses_non_sequences_and_bad_elements(value):
     ids=["float64", "array.array", "memoryview", "strided", "big-endian", "unaligned"],
 )
 def test_list_parameter_reads_buffers_as_the_same_doubles(make):
-    # A float64 buffer is copied in place of element-by-element conversion: same doubles.
+    # A float64 buffer is read in place (copied when unaligned), not converted element by
+    # element: the same doubles.
     np = pytest.importorskip("numpy")
     values = [0.1, -0.0, 1e308, 1e308, 5e-324, math.inf, 0.3, -7.25]
     expected = pynumerra.equity.index_value_line_arith(1.0, values, values[::-1])

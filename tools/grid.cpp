@@ -48,6 +48,16 @@ std::vector<std::string> split(const std::string& text, char separator) {
 template <class T>
 T parse(const std::string& token);
 
+// What a token is parsed into: a list of numbers is held in a vector for the call's length.
+template <class T>
+struct Parsed {
+    using type = T;
+};
+template <>
+struct Parsed<nr::Values> {
+    using type = std::vector<double>;
+};
+
 template <>
 double parse<double>(const std::string& token) {
     return std::strtod(token.c_str(), nullptr);
@@ -122,7 +132,7 @@ template <class Result, class... Params, std::size_t... I>
 std::string call(Result (*function)(Params...), const Tokens& tokens,
                  std::index_sequence<I...> /*indices*/) {
     try {
-        return show(function(parse<std::decay_t<Params>>(tokens[I])...));
+        return show(function(parse<typename Parsed<std::decay_t<Params>>::type>(tokens[I])...));
     } catch (const std::invalid_argument& error) {
         return std::string("ValueError: ") + error.what();
     } catch (const std::bad_alloc&) {

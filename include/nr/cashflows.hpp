@@ -60,6 +60,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "nr/values.hpp"
+
 namespace nr::cashflows {
 
 // When each payment of an annuity falls in its period.
@@ -132,7 +134,7 @@ double rate(double nper, double pmt, double pv, double fv = 0.0, When when = Whe
 
 // sum(values[i] / pow(1.0 + rate, i)): values[0] is not discounted (a spreadsheet's NPV
 // discounts its first value by one period); 0.0 for an empty list.
-double npv(double rate, const std::vector<double>& values);
+double npv(double rate, Values values);
 
 // The internal rate of return: the root closest to zero of the present value of values,
 // evaluated for the search in long double as
@@ -150,21 +152,21 @@ double npv(double rate, const std::vector<double>& values);
 // place the root are all decided, in double or in long double.
 // Throws std::invalid_argument when values has fewer than two entries, holds a value that is
 // not finite, is all zero, has no positive or no negative value, or has no root.
-double irr(const std::vector<double>& values);
+double irr(Values values);
 
 // inflows = |sum((values[i] > 0 ? values[i] : 0.0) / pow(1.0 + reinvest_rate, i))|,
 // outflows = |sum((values[i] < 0 ? values[i] : 0.0) / pow(1.0 + finance_rate, i))|,
 // pow(inflows / outflows, 1.0 / (n - 1)) * (1.0 + reinvest_rate) - 1.0, n = values.size().
 // Throws std::invalid_argument "values must be finite" when a value is not, and "values must
 // hold a positive and a negative cash flow" when it lacks either.
-double mirr(const std::vector<double>& values, double finance_rate, double reinvest_rate);
+double mirr(Values values, double finance_rate, double reinvest_rate);
 
 // sum(values[i] / pow(1.0 + rate, (dates[i] - dates[0]) / 365.0)), the day difference taken
 // in integers first (ACT/365 fixed, as a spreadsheet's XNPV); 0.0 for empty lists.
 // Throws std::invalid_argument when dates and values differ in length, a date lies more than
 // 2^52 days from 1970-01-01 (nr::kDayLimit: day differences stay exact and never overflow) or
 // a date precedes dates[0].
-double xnpv(double rate, const std::vector<double>& values, const std::vector<std::int64_t>& dates);
+double xnpv(double rate, Values values, const std::vector<std::int64_t>& dates);
 
 // The rate of return of dated flows: the root closest to zero of, in long double,
 //   r >= 0: sum(values[i] * exp(k[i] * L)), k[i] = dates[i] - dates[0], L = -log1p(r) / 365,
@@ -180,6 +182,6 @@ double xnpv(double rate, const std::vector<double>& values, const std::vector<st
 // root take the value in double, with a bound on its rounding error. Throws as irr and xnpv,
 // and "every rate gives a zero value: the flows are all on one date" when they are and sum to
 // zero.
-double xirr(const std::vector<double>& values, const std::vector<std::int64_t>& dates);
+double xirr(Values values, const std::vector<std::int64_t>& dates);
 
 }  // namespace nr::cashflows

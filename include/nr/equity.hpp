@@ -5,7 +5,7 @@
 // that order fixes the rounding of the result.
 #pragma once
 
-#include <vector>
+#include "nr/values.hpp"
 
 namespace nr::equity {
 
@@ -21,24 +21,21 @@ double ownership_fraction(double shares_owned, double shares_outstanding);
 double return_simple(double Pt, double Pt_prev);
 
 // sum(prices) / D, the price-weighted index level for divisor D.
-double index_price_weighted(const std::vector<double>& prices, double D);
+double index_price_weighted(Values prices, double D);
 
 // (sum(caps_now) / (sum(caps_prev) + J)) * prev_index, the capitalisation-weighted level;
 // J is added to the previous total after it is summed.
-double index_cap_weighted(double prev_index, const std::vector<double>& caps_now,
-                          const std::vector<double>& caps_prev, double J);
+double index_cap_weighted(double prev_index, Values caps_now, Values caps_prev, double J);
 
 // pow(prod(prices_now[i] / prices_prev[i]), 1.0 / n) * prev_index, n = prices_now.size(),
 // the geometric Value Line level. Entries of prices_prev beyond n are not read.
 // Throws std::invalid_argument when prices_prev has fewer entries than prices_now.
-double index_value_line_geo(double prev_index, const std::vector<double>& prices_now,
-                            const std::vector<double>& prices_prev);
+double index_value_line_geo(double prev_index, Values prices_now, Values prices_prev);
 
 // prev_index * (sum(prices_now[i] / prices_prev[i]) / n), n = prices_now.size(),
 // the arithmetic Value Line level. Entries of prices_prev beyond n are not read.
 // Throws std::invalid_argument when prices_prev has fewer entries than prices_now.
-double index_value_line_arith(double prev_index, const std::vector<double>& prices_now,
-                              const std::vector<double>& prices_prev);
+double index_value_line_arith(double prev_index, Values prices_now, Values prices_prev);
 
 // ST - exp(r * tau) * S0, the profit of a share bought at S0 with money that costs the
 // continuously compounded rate r over tau years.
@@ -54,11 +51,11 @@ double ddm_single_period(double D1, double S1, double r);
 
 // ST / pow(1 + r, n) + sum(dividends[i] / pow(1 + r, i + 1)), n = dividends.size():
 // listed dividends plus the terminal price ST, each discounted at r per period.
-double ddm_multi_period(const std::vector<double>& dividends, double ST, double r);
+double ddm_multi_period(Values dividends, double ST, double r);
 
 // sum(dividends[i] / pow(1 + r, i + 1)): the present value of the listed dividends only,
 // with no terminal or perpetuity term after the last one; 0.0 for an empty list.
-double ddm_infinite(const std::vector<double>& dividends, double r);
+double ddm_infinite(Values dividends, double r);
 
 // ((D1 + S1) / S0) - 1.0, the implied cost of equity per period as a fraction.
 // Throws std::invalid_argument "S0 must be nonzero" when S0 == 0.

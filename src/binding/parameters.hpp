@@ -6,11 +6,11 @@
 // - double, bool (a flag): pybind11 converts the scalars; the rules give their element types.
 // - int, an integer count, annotated typing.SupportsIndex: an int, a bool or a NumPy integer,
 //   never a float. In arrays it has int32, int64 and uint64 loops (see Count).
-// - a list of numbers (std::vector<double>) accepts any iterable of numbers. A C-contiguous
+// - a list of numbers (nr::Values) accepts any iterable of numbers. A C-contiguous
 //   one-dimensional buffer of native float64 (a NumPy float64 array, array.array("d"), a
-//   memoryview of either) is copied straight into the vector, the same elements in the same
-//   order and so the same doubles; anything else is converted element by element, as
-//   pybind11 converts a list. In an array form it is a row along the last axis.
+//   memoryview of either) is read in place, the same elements in the same order and so the
+//   same doubles; anything else is converted element by element, as pybind11 converts a
+//   list. In an array form it is a row along the last axis, read in place when contiguous.
 // - a date (nr::Date) accepts a datetime.date (a datetime or a pandas Timestamp counts by its
 //   calendar date, whatever its time zone) or a NumPy datetime64 of any unit (by calendar
 //   date, NumPy rounding down), and is returned as a datetime.date; in arrays it is
@@ -105,6 +105,7 @@ struct type_caster<int> {
 
 #include "nr/cashflows.hpp"
 #include "nr/dates.hpp"
+#include "nr/values.hpp"
 
 // Annotations of the array forms, for the stubs: each type is a Python object of `Parent`
 // (accepted as `check` says) whose name in signatures is `annotation`.
@@ -155,6 +156,8 @@ template <class>
 inline constexpr bool is_list = false;
 template <class T>
 inline constexpr bool is_list<std::vector<T>> = true;
+template <>
+inline constexpr bool is_list<nr::Values> = true;
 
 // The messages that more than one rule gives.
 inline constexpr const char* kWhenMessage = "when must be 0 or 'end', 1 or 'begin'";
@@ -431,12 +434,12 @@ private:
 // A list of numbers (prices, dividends, cash flows): one row along the last axis of an
 // array, in the generalized ufunc of its function.
 template <>
-struct Parameter<std::vector<double>> : PassedOn {
+struct Parameter<nr::Values> : PassedOn {
     template <Count>
     using Stored = double;
     template <Count>
     static constexpr int type = NPY_DOUBLE;
-    static void check(const std::vector<double>&) {}
+    static void check(nr::Values) {}
 };
 
 // Dates: one row of day numbers since 1970-01-01 (int64) in the ufunc; the array function
@@ -691,18 +694,30 @@ struct type_caster<nr::Date> : rule_caster<nr::Date> {};
 template <>
 struct type_caster<std::vector<std::int64_t>> : rule_caster<std::vector<std::int64_t>> {};
 
+// A list of numbers: a C-contiguous one-dimensional buffer of native float64 (a NumPy array,
+// array.array("d"), a memoryview of either) is read in place, held for the call's length
+// (an aligned one; an unaligned one is copied); any other iterable is converted element by
+// element into a vector of the caster's own, as pybind11 converts a list.
 template <>
-struct type_caster<std::vector<double>> : list_caster<std::vector<double>, double> {
+struct type_caster<nr::Values> {
     // Iterable, not Sequence: generators, sets and NumPy arrays are accepted too.
-    static constexpr auto name = io_name("collections.abc.Iterable", "list") + const_name("[") +
-                                 make_caster<double>::name + const_name("]");
+    PYBIND11_TYPE_CASTER(nr::Values, io_name("collections.abc.Iterable", "list") + const_name("[") +
+                                         make_caster<double>::name + const_name("]"));
+
+    type_caster() = default;
+    type_caster(const type_caster&) = delete;
+    type_caster& operator=(const type_caster&) = delete;
+    ~type_caster() {
+        release();
+    }
 
     bool load(handle src, bool convert) {
+        release();
         if (is_masked_array(src)) {
             throw type_error(kMaskedMessage);
         }
         switch (load_float64_buffer(src)) {
-            case Buffer::copied:
+            case Buffer::read:
                 return true;
             case Buffer::refused:
                 return false;
@@ -720,19 +735,35 @@ struct type_caster<std::vector<double>> : list_caster<std::vector<double>, doubl
                                  : object(tuple(reinterpret_borrow<iterable>(src)));
         // Element by element, growing as the elements come: the length an object reports
         // reserves nothing.
-        value.clear();
+        storage_.clear();
         for (handle item : items) {
             make_caster<double> element;
             if (!element.load(item, convert)) {
                 return false;
             }
-            value.push_back(cast_op<double>(element));
+            storage_.push_back(cast_op<double>(element));
         }
+        value = nr::Values(storage_);
         return true;
     }
 
+    static handle cast(nr::Values values, return_value_policy /*policy*/, handle /*parent*/) {
+        list items;
+        for (double item : values) {
+            items.append(item);
+        }
+        return items.release();
+    }
+
 private:
-    enum class Buffer { copied, refused, other };
+    enum class Buffer { read, refused, other };
+
+    void release() {
+        if (held_) {
+            PyBuffer_Release(&view_);
+            held_ = false;
+        }
+    }
 
     // Raw bytes are not numbers: a bytearray, or a memoryview of bytes or of a bytearray (a
     // bytes object is refused as a sequence of text).
@@ -747,35 +778,45 @@ private:
         return base != nullptr && (PyBytes_Check(base) || PyByteArray_Check(base));
     }
 
-    // A one-dimensional buffer of native float64 in C order is copied in one step; a buffer
-    // of no or of several dimensions is no list of numbers; any other is read element by
-    // element.
+    // A one-dimensional buffer of native float64 in C order is read in place (held, so that
+    // it can be neither freed nor resized meanwhile) or, unaligned, copied in one step; a
+    // buffer of no or of several dimensions is no list of numbers; any other is read element
+    // by element.
     Buffer load_float64_buffer(handle src) {
         if (!PyObject_CheckBuffer(src.ptr())) {
             return Buffer::other;
         }
-        Py_buffer view;
-        if (PyObject_GetBuffer(src.ptr(), &view, PyBUF_RECORDS_RO) != 0) {
+        if (PyObject_GetBuffer(src.ptr(), &view_, PyBUF_RECORDS_RO) != 0) {
             PyErr_Clear();
             return Buffer::other;
         }
-        const char* format = view.format != nullptr ? view.format : "B";
-        const bool contiguous = PyBuffer_IsContiguous(&view, 'C') != 0;
-        const bool float64 = view.ndim == 1 && contiguous && view.itemsize == sizeof(double) &&
+        held_ = true;
+        const char* format = view_.format != nullptr ? view_.format : "B";
+        const bool contiguous = PyBuffer_IsContiguous(&view_, 'C') != 0;
+        const bool float64 = view_.ndim == 1 && contiguous && view_.itemsize == sizeof(double) &&
                              (std::strcmp(format, "d") == 0 || std::strcmp(format, "=d") == 0 ||
                               std::strcmp(format, "@d") == 0 ||
                               (PY_LITTLE_ENDIAN && std::strcmp(format, "<d") == 0));
-        if (float64) {
-            // memcpy, not a double* read: the buffer need not be aligned.
-            value.resize(static_cast<std::size_t>(view.shape[0]));
-            if (!value.empty()) {  // an empty vector's data() may be null, which memcpy refuses
-                std::memcpy(value.data(), view.buf, value.size() * sizeof(double));
-            }
+        const auto size = static_cast<std::size_t>(view_.ndim == 1 ? view_.shape[0] : 0);
+        const bool aligned = reinterpret_cast<std::uintptr_t>(view_.buf) % alignof(double) == 0;
+        if (float64 && aligned) {
+            value = nr::Values(static_cast<const double*>(view_.buf), size);
+            return Buffer::read;
         }
-        const bool refused = view.ndim != 1;
-        PyBuffer_Release(&view);
-        return float64 ? Buffer::copied : refused ? Buffer::refused : Buffer::other;
+        if (float64) {
+            // memcpy, not a double* read: the buffer is not aligned.
+            storage_.resize(size);
+            std::memcpy(storage_.data(), view_.buf, size * sizeof(double));
+            value = nr::Values(storage_);
+        }
+        const bool refused = view_.ndim != 1;
+        release();
+        return float64 ? Buffer::read : refused ? Buffer::refused : Buffer::other;
     }
+
+    std::vector<double> storage_;
+    Py_buffer view_{};
+    bool held_ = false;
 };
 
 }  // namespace pybind11::detail

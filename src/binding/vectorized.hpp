@@ -163,7 +163,7 @@ inline bool is_nan(double value) {
 inline bool is_nan(const std::pair<double, double>& value) {
     return std::isnan(value.first) || std::isnan(value.second);
 }
-inline bool is_nan(const std::vector<double>& row) {
+inline bool is_nan(nr::Values row) {
     return std::any_of(row.begin(), row.end(), [](double value) { return std::isnan(value); });
 }
 template <class T>
@@ -176,7 +176,7 @@ inline bool is_finite(double value) {
 inline bool is_finite(const std::pair<double, double>& value) {
     return std::isfinite(value.first) && std::isfinite(value.second);
 }
-inline bool is_finite(const std::vector<double>& row) {
+inline bool is_finite(nr::Values row) {
     return std::all_of(row.begin(), row.end(), [](double value) { return std::isfinite(value); });
 }
 template <class T>
@@ -256,17 +256,22 @@ struct Loop {
     static constexpr std::array<npy_intp, operands<Rejected::coded>> sizes = element_sizes<count>();
 
     // A function of lists has a generalized ufunc: each list is a row of `n` elements along
-    // the last axis of its argument (signature such as "(n),()->()"), copied into a vector
-    // for the core function, so each row gives the scalar call's result.
+    // the last axis of its argument (signature such as "(n),()->()"), read in place when it
+    // is contiguous and aligned, otherwise copied into a vector for the core function, so
+    // each row gives the scalar call's result.
     static constexpr bool rows = (is_list<Param<Params>> || ...);
 
     template <std::size_t I>
     using ParamAt = Param<std::tuple_element_t<I, std::tuple<Params...>>>;
     template <std::size_t I>
-    using ArgumentAt = std::conditional_t<is_list<ParamAt<I>>, const ParamAt<I>&, ParamAt<I>>;
+    using ArgumentAt =
+        std::conditional_t<is_list<ParamAt<I>> && !std::is_same_v<ParamAt<I>, nr::Values>,
+                           const ParamAt<I>&, ParamAt<I>>;
     // A vector per list parameter, reused from row to row (an empty one for the others).
-    using Buffers = std::tuple<
-        std::conditional_t<is_list<Param<Params>>, Param<Params>, std::vector<double>>...>;
+    template <class P>
+    using Buffer =
+        std::conditional_t<is_list<P> && !std::is_same_v<P, nr::Values>, P, std::vector<double>>;
+    using Buffers = std::tuple<Buffer<Param<Params>>...>;
 
     // The position among the lists of list parameter I: its stride along the row follows the
     // outer strides of all operands.
@@ -285,7 +290,22 @@ struct Loop {
     ArgumentAt<I> argument(char* const* args, const npy_intp* dimensions, const npy_intp* steps,
                            const npy_intp* strides, npy_intp k, Buffers& buffers) const {
         const char* start = args[I] + k * steps[I];
-        if constexpr (is_list<ParamAt<I>>) {
+        if constexpr (std::is_same_v<ParamAt<I>, nr::Values>) {
+            const npy_intp stride = strides[operands<rejected> + row_number<I>()];
+            const auto length = static_cast<std::size_t>(dimensions[1]);
+            nr::Values values(reinterpret_cast<const double*>(start), length);
+            if (stride != sizeof(double) ||
+                reinterpret_cast<std::uintptr_t>(start) % alignof(double) != 0) {
+                std::vector<double>& row = std::get<I>(buffers);
+                row.resize(length);
+                for (std::size_t j = 0; j < length; ++j) {
+                    std::memcpy(&row[j], start + static_cast<npy_intp>(j) * stride, sizeof(row[j]));
+                }
+                values = nr::Values(row);
+            }
+            Parameter<nr::Values>::check(values);
+            return values;
+        } else if constexpr (is_list<ParamAt<I>>) {
             const npy_intp stride = strides[operands<rejected> + row_number<I>()];
             ParamAt<I>& row = std::get<I>(buffers);
             row.resize(static_cast<std::size_t>(dimensions[1]));
