@@ -336,10 +336,16 @@ struct Loop {
         const npy_intp* given = contiguous ? sizes<count>.data() : strides;
         std::copy(given, given + n, steps);
         const npy_intp length = dimensions[0];
-        const auto outputs = [&](npy_intp k) {
+        std::array<char*, nout> first_output;
+        std::array<npy_intp, nout> output_step;
+        for (std::size_t i = 0; i < nout; ++i) {
+            first_output[i] = operand[nin + i];
+            output_step[i] = steps[nin + i];
+        }
+        const auto outputs = [first_output, output_step](npy_intp k) {
             std::array<char*, nout> slots;
             for (std::size_t i = 0; i < nout; ++i) {
-                slots[i] = operand[nin + i] + k * steps[nin + i];
+                slots[i] = first_output[i] + k * output_step[i];
             }
             return slots;
         };
