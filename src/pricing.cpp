@@ -100,9 +100,9 @@ double log_of_ratio(double Sq, double Kr) {
     return signed_log_ratio(Sq, Kr).hi;
 }
 
-// log(x) in double-double, rounded.
+// log(x) within about an ulp, for the volatility search's steps in double.
 double log_of(double x) {
-    return dd::log(Double{x, 0.0}).hi;
+    return dd::log_rounded(x);
 }
 
 bool less(Double x, Double y) {
@@ -167,7 +167,8 @@ struct TimeValue {
         double log_value;
     };
 
-    Rough rough(double s) const {
+    // log_lo is log_of(lo), which a search takes once.
+    Rough rough(double s, double log_lo) const {
         const double h = a / s;
         const double t = 0.5 * s;
         const double u1 = h - t;
@@ -180,7 +181,7 @@ struct TimeValue {
                 normal::close_pair(u1, s)
                     ? normal::scaled_tail_difference_rough(u1, u2, s)
                     : normal::scaled_tail_rough(u1) - normal::scaled_tail_rough(u2);
-            const double log_value = (log_of(lo) - 0.5 * (u1 * u1)) + log_of(difference);
+            const double log_value = (log_lo - 0.5 * (u1 * u1)) + log_of(difference);
             return {dd::exp(log_value), log_value};
         }
         double value = 0.0;
@@ -195,9 +196,9 @@ struct TimeValue {
     }
 
     // log of the slope in s, lo n(h - t), which stays finite where the slope underflows.
-    double log_slope(double s) const {
+    double log_slope(double s, double log_lo) const {
         const double u1 = a / s - 0.5 * s;
-        return (log_of(lo) - 0.5 * (u1 * u1)) - kLogSqrtTwoPi;
+        return (log_lo - 0.5 * (u1 * u1)) - kLogSqrtTwoPi;
     }
 
 private:
@@ -299,8 +300,12 @@ double times(double factor, dd::Scaled v) {
 // [low, high] (narrowed as the values come in) is replaced by a bisection.
 class VolatilitySearch {
 public:
-    VolatilitySearch(const TimeValue& value, Double target, bool deep)
-        : value_(value), target_(target), log_target_(dd::log(target)), deep_(deep) {}
+    VolatilitySearch(const TimeValue& value, Double target, double log_lo, bool deep)
+        : value_(value),
+          target_(target),
+          log_target_(dd::log(target)),
+          log_lo_(log_lo),
+          deep_(deep) {}
 
     double run(double s) {
         for (int i = 0; i < 100; ++i) {
@@ -315,7 +320,7 @@ public:
         }
         // One Newton step on log(value), quadratic from where the steps above stop.
         const Evaluation v = evaluate(s);
-        const double next = s - v.log_gap * dd::exp(v.log_value - value_.log_slope(s));
+        const double next = s - v.log_gap * dd::exp(v.log_value - value_.log_slope(s, log_lo_));
         return next > 0.0 ? next : s;
     }
 
@@ -345,7 +350,7 @@ private:
 
     // The steps run on the time value in double.
     Evaluation evaluate_rough(double s) const {
-        const TimeValue::Rough v = value_.rough(s);
+        const TimeValue::Rough v = value_.rough(s, log_lo_);
         return {v.log_value < log_target_.hi, v.log_value, v.log_value - log_target_.hi,
                 v.value - target_.hi};
     }
@@ -358,7 +363,7 @@ private:
             high_ = s;
         }
         double next = kNaN;
-        const double log_slope = value_.log_slope(s);
+        const double log_slope = value_.log_slope(s, log_lo_);
         if (deep_) {
             // Newton's step for log(v) - log(target) in y = 1 / s^2, dy = -2 ds / s^3, with
             // v' = lo * n(h + t), v the time value.
@@ -387,6 +392,7 @@ private:
     const TimeValue& value_;
     Double target_;
     Double log_target_;
+    double log_lo_;
     bool deep_;
     double low_ = 0.0;
     double high_ = std::numeric_limits<double>::infinity();
@@ -475,10 +481,13 @@ double implied_volatility(double price, double Sq, double Kr, double tau, bool c
     // The start: where vega in s peaks, s = sqrt(2 a), for a root below it; above it, the
     // at-the-money tangent tv = sqrt(lo hi) s / sqrt(2 pi), which lies above the concave time
     // value and so starts below the root.
+    // Which side of the peak the root lies on decides only the form of the steps, which
+    // converge from either side near it: the time value at the peak in double decides.
     const double peak = std::sqrt(2.0 * value.a);
-    const bool deep = peak > 0.0 && less(target, value(peak));
+    const double log_lo = log_of(value.lo);
+    const bool deep = peak > 0.0 && target.hi < value.rough(peak, log_lo).value;
     const double tangent = kSqrtTwoPi * ((target.hi / std::sqrt(value.lo)) / std::sqrt(value.hi));
-    const double s = VolatilitySearch(value, target, deep)
+    const double s = VolatilitySearch(value, target, log_lo, deep)
                          .run(deep             ? deep_start(value, target, peak)
                               : tangent < peak ? peak
                                                : tangent);
