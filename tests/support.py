@@ -234,6 +234,8 @@ def result_annotation(function):
 
 INTERRUPTED = """
 import os, signal, threading, time
+# A shell's background job starts with Ctrl-C ignored, and Python then leaves it so.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 {setup}
 ticks, sent = [], []
 def tick():
