@@ -865,3 +865,261 @@ def binomial_price(S, K, r, tau, sigma, steps, q=0.0, call=True, american=False)
             else:
                 values[j] = held
     return math.ldexp(values[0], exponent)
+
+
+# --- bonds -------------------------------------------------------------------------------
+# Dates arrive as datetime.date (or NumPy datetime64 scalars, by calendar day); the basis as
+# its code or name, as the binding takes it.
+
+import datetime  # noqa: E402
+
+ROOTS |= {"yield_to_maturity"}
+BASIS_NAMES = ("30/360", "actual/actual", "actual/360", "actual/365", "30e/360")
+BASIS_MESSAGE = (
+    "basis must be 0, 1, 2, 3 or 4, or '30/360', 'actual/actual', 'actual/360', "
+    "'actual/365' or '30e/360'"
+)
+
+
+def basis_code(basis):
+    if isinstance(basis, str):
+        require(basis not in BASIS_NAMES, BASIS_MESSAGE)
+        return BASIS_NAMES.index(basis)
+    require(basis not in range(5), BASIS_MESSAGE)
+    return int(basis)
+
+
+def as_date(value):
+    if isinstance(value, datetime.date):
+        return datetime.date(value.year, value.month, value.day)
+    days = int(value.astype("datetime64[D]").astype("int64"))
+    return datetime.date.fromordinal(days + EPOCH_ORDINAL)
+
+
+def is_leap(year):
+    return (year % 4 == 0 and year % 100 != 0) or year % 400 == 0
+
+
+def month_length(year, month):
+    lengths = (31, 29 if is_leap(year) else 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31)
+    return lengths[month - 1]
+
+
+def last_of_month(d):
+    return d.day == month_length(d.year, d.month)
+
+
+def days_360(a, b, d1, d2):
+    return 360 * (b.year - a.year) + 30 * (b.month - a.month) + (d2 - d1)
+
+
+def days_us(a, b):
+    d1 = 30 if last_of_month(a) else a.day
+    both_february = a.month == 2 and last_of_month(a) and b.month == 2 and last_of_month(b)
+    d2 = 30 if both_february or (b.day == 31 and a.day >= 30) else b.day
+    return days_360(a, b, d1, d2)
+
+
+def days_european(a, b):
+    return days_360(a, b, min(a.day, 30), min(b.day, 30))
+
+
+def months_before(anchor, months):
+    number = anchor.year * 12 + (anchor.month - 1) - months
+    year, month = number // 12, number % 12 + 1
+    length = month_length(year, month)
+    day = length if last_of_month(anchor) or anchor.day > length else anchor.day
+    return datetime.date(year, month, day)
+
+
+def accrual_days(start, end, basis):
+    if basis == 0:
+        return float(days_us(start, end))
+    if basis == 4:
+        return float(days_european(start, end))
+    return float((end - start).days)
+
+
+def period_days(previous, following, frequency, basis):
+    if basis == 1:
+        return float((following - previous).days)
+    return (365.0 if basis == 3 else 360.0) / frequency
+
+
+def coupons(settlement, maturity, frequency, basis):
+    basis = basis_code(basis)
+    settlement, maturity = as_date(settlement), as_date(maturity)
+    require(not settlement < maturity, "settlement must be before maturity")
+    require(frequency not in (1, 2, 4), "frequency must be 1, 2 or 4")
+    step = 12 // frequency
+    months = (maturity.year * 12 + maturity.month) - (settlement.year * 12 + settlement.month)
+    count = max(1, months // step)
+    while months_before(maturity, count * step) > settlement:
+        count += 1
+    while count > 1 and months_before(maturity, (count - 1) * step) <= settlement:
+        count -= 1
+    previous = months_before(maturity, count * step)
+    following = months_before(maturity, (count - 1) * step)
+    E = period_days(previous, following, frequency, basis)
+    A = accrual_days(previous, settlement, basis)
+    return previous, following, count, E, A, (E - A) / E, basis
+
+
+def year_fraction(start, end, basis=0):
+    basis = basis_code(basis)
+    a, b = sorted((as_date(start), as_date(end)))
+    actual = float((b - a).days)
+    if basis == 0:
+        d1, d2 = a.day, b.day
+        feb_a = a.month == 2 and last_of_month(a)
+        feb_b = b.month == 2 and last_of_month(b)
+        if d1 == 31 and d2 == 31:
+            d1 = d2 = 30
+        elif d1 == 31:
+            d1 = 30
+        elif d1 == 30 and d2 == 31:
+            d2 = 30
+        elif feb_a and feb_b:
+            d1 = d2 = 30
+        elif feb_a:
+            d1 = 30
+        return float(days_360(a, b, d1, d2)) / 360.0
+    if basis == 1:
+        within = a.year == b.year or (
+            a.year + 1 == b.year and (a.month > b.month or (a.month == b.month and a.day >= b.day))
+        )
+        if within:
+            leap_day = (is_leap(a.year) and a.month <= 2) or (
+                is_leap(b.year) and (b.month > 2 or (b.month == 2 and b.day == 29))
+            )
+            one_leap_year = a.year == b.year and is_leap(a.year)
+            return actual / (366.0 if one_leap_year or leap_day else 365.0)
+        years = b.year - a.year + 1
+        in_years = (datetime.date(b.year + 1, 1, 1) - datetime.date(a.year, 1, 1)).days
+        return actual / (float(in_years) / float(years))
+    if basis == 2:
+        return actual / 360.0
+    if basis == 3:
+        return actual / 365.0
+    return float(days_european(a, b)) / 360.0
+
+
+def previous_coupon_date(settlement, maturity, frequency, basis=0):
+    return coupons(settlement, maturity, frequency, basis)[0]
+
+
+def next_coupon_date(settlement, maturity, frequency, basis=0):
+    return coupons(settlement, maturity, frequency, basis)[1]
+
+
+def coupon_count(settlement, maturity, frequency, basis=0):
+    return coupons(settlement, maturity, frequency, basis)[2]
+
+
+def coupon_days(settlement, maturity, frequency, basis=0):
+    return coupons(settlement, maturity, frequency, basis)[3]
+
+
+def coupon_days_before_settlement(settlement, maturity, frequency, basis=0):
+    return coupons(settlement, maturity, frequency, basis)[4]
+
+
+def coupon_days_after_settlement(settlement, maturity, frequency, basis=0):
+    _, following, _, E, A, _, code = coupons(settlement, maturity, frequency, basis)
+    if code in (0, 4):
+        return E - A
+    return float((following - as_date(settlement)).days)
+
+
+def accrued_interest(issue, first_interest, settlement, rate, par, frequency, basis=0,
+                     calc_method=True):  # fmt: skip
+    basis = basis_code(basis)
+    issue, first, settlement = as_date(issue), as_date(first_interest), as_date(settlement)
+    require(not issue < settlement, "issue must be before settlement")
+    require(frequency not in (1, 2, 4), "frequency must be 1, 2 or 4")
+    require(rate < 0.0, "rate must not be negative")
+    require(par <= 0.0, "par must be positive")
+    step = 12 // frequency
+
+    def period_of(d):  # the smallest k with months_before(first, k * step) <= d
+        k = ((first.year * 12 + first.month) - (d.year * 12 + d.month)) // step
+        while months_before(first, k * step) > d:
+            k += 1
+        while months_before(first, (k - 1) * step) <= d:
+            k -= 1
+        return k
+
+    last = period_of(settlement)
+    start = issue if calc_method or not first < settlement else months_before(first, last * step)
+    fraction = 0.0
+    for k in range(period_of(start), last - 1, -1):
+        begins, ends = months_before(first, k * step), months_before(first, (k - 1) * step)
+        days = accrual_days(max(begins, start), min(ends, settlement), basis)
+        fraction = fraction + days / period_days(begins, ends, frequency, basis)
+    return ((par * rate) / frequency) * fraction
+
+
+def accrued_interest_at_maturity(issue, settlement, rate, par, basis=0):
+    basis = basis_code(basis)
+    require(not as_date(issue) < as_date(settlement), "issue must be before settlement")
+    require(rate < 0.0, "rate must not be negative")
+    require(par <= 0.0, "par must be positive")
+    return (par * rate) * year_fraction(issue, settlement, basis)
+
+
+def bond_value(c, rate, yld, redemption, frequency):
+    _, _, count, E, A, x, _ = c
+    f = float(frequency)
+    coupon = (100.0 * rate) / f
+    accrued = coupon * (A / E)
+    N = float(count)
+    if count == 1:
+        return div(redemption + coupon, 1.0 + x * (yld / f)) - accrued
+    L = log1p(yld / f)
+    G = N if L == 0.0 else div(expm1(-N * L), expm1(-L))
+    return (redemption * exp(-(N - 1.0) * L) + coupon * G) * exp(-x * L) - accrued
+
+
+def price(settlement, maturity, rate, yld, redemption, frequency, basis=0):
+    c = coupons(settlement, maturity, frequency, basis)
+    require(rate < 0.0, "rate must not be negative")
+    require(redemption <= 0.0, "redemption must be positive")
+    require(yld <= -float(frequency), "yld must be above -frequency")
+    return bond_value(c, rate, yld, redemption, frequency)
+
+
+def flow_sums(c, coupon, yld, frequency):
+    _, _, count, _, _, x, _ = c
+    f = float(frequency)
+    b = 1.0 + yld / f
+    flow = (100.0 * coupon) / f
+    value = timed = curved = 0.0
+    for k in range(1, count + 1):
+        t = float(k - 1) + x
+        C = flow + 100.0 if k == count else flow
+        present = div(C, pow_(b, t))
+        value = value + present
+        timed = timed + t * present
+        curved = curved + div((t * (t + 1.0)) * C, pow_(b, t + 2.0))
+    return value, timed, curved
+
+
+def macaulay_duration(settlement, maturity, coupon, yld, frequency, basis=0):
+    c = coupons(settlement, maturity, frequency, basis)
+    require(coupon < 0.0, "coupon must not be negative")
+    require(yld <= -float(frequency), "yld must be above -frequency")
+    value, timed, _ = flow_sums(c, coupon, yld, frequency)
+    return div(div(timed, value), float(frequency))
+
+
+def modified_duration(settlement, maturity, coupon, yld, frequency, basis=0):
+    duration = macaulay_duration(settlement, maturity, coupon, yld, frequency, basis)
+    return div(duration, 1.0 + yld / float(frequency))
+
+
+def convexity(settlement, maturity, coupon, yld, frequency, basis=0):
+    c = coupons(settlement, maturity, frequency, basis)
+    require(coupon < 0.0, "coupon must not be negative")
+    require(yld <= -float(frequency), "yld must be above -frequency")
+    value, _, curved = flow_sums(c, coupon, yld, frequency)
+    return div(div(curved, value), float(frequency) * float(frequency))

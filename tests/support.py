@@ -1,5 +1,6 @@
 """Helpers shared by the tests: bit-level comparison of doubles and the registered API."""
 
+import datetime
 import functools
 import math
 import subprocess
@@ -103,6 +104,92 @@ REJECTS.update(
     }
 )
 
+
+# Bonds: settlement before maturity (issue before settlement), a frequency of 1, 2 or 4, no
+# negative coupon rate, positive prices and values, and a yield above -frequency.
+def _frequency_rejected(a):
+    return (a["frequency"] != 1) & (a["frequency"] != 2) & (a["frequency"] != 4)
+
+
+def _bond_rejected(a):
+    return (a["settlement"] >= a["maturity"]) | _frequency_rejected(a)
+
+
+_BOND = {
+    "settlement": datetime.date(2020, 1, 15),
+    "maturity": datetime.date(2031, 8, 31),
+    "frequency": 2,
+}
+REJECTS.update(
+    {
+        name: (_bond_rejected, _BOND)
+        for name in (
+            "previous_coupon_date",
+            "next_coupon_date",
+            "coupon_count",
+            "coupon_days",
+            "coupon_days_before_settlement",
+            "coupon_days_after_settlement",
+        )
+    }
+)
+REJECTS.update(
+    {
+        "accrued_interest": (
+            lambda a: (
+                (a["issue"] >= a["settlement"])
+                | _frequency_rejected(a)
+                | (a["rate"] < 0)
+                | (a["par"] <= 0)
+            ),
+            {
+                "issue": datetime.date(2019, 3, 1),
+                "first_interest": datetime.date(2019, 9, 30),
+                "settlement": datetime.date(2020, 1, 15),
+                "frequency": 2,
+                "rate": 0.05,
+                "par": 1000.0,
+            },
+        ),
+        "accrued_interest_at_maturity": (
+            lambda a: (a["issue"] >= a["settlement"]) | (a["rate"] < 0) | (a["par"] <= 0),
+            {
+                "issue": datetime.date(2019, 3, 1),
+                "settlement": datetime.date(2020, 1, 15),
+                "rate": 0.05,
+                "par": 1000.0,
+            },
+        ),
+        "price": (
+            lambda a: (
+                _bond_rejected(a)
+                | (a["rate"] < 0)
+                | (a["redemption"] <= 0)
+                | (a["yld"] <= -a["frequency"])
+            ),
+            {**_BOND, "rate": 0.05, "yld": 0.04, "redemption": 100.0},
+        ),
+        "yield_to_maturity": (
+            lambda a: (
+                _bond_rejected(a)
+                | outside(a["rate"], 0, 0.2)
+                | outside(a["pr"], 50, 150)
+                | outside(a["redemption"], 50, 150)
+            ),
+            {**_BOND, "rate": 0.05, "pr": 98.0, "redemption": 100.0},
+        ),
+    }
+)
+REJECTS.update(
+    {
+        name: (
+            lambda a: _bond_rejected(a) | (a["coupon"] < 0) | (a["yld"] <= -a["frequency"]),
+            {**_BOND, "coupon": 0.05, "yld": 0.04},
+        )
+        for name in ("macaulay_duration", "modified_duration", "convexity")
+    }
+)
+
 # Counts whose cost grows with their value (the steps of a tree): the generic tests draw them
 # below this.
 SMALL_COUNTS = {"steps": 40}
@@ -186,6 +273,11 @@ def is_list(annotation):
     return annotation.startswith("collections.abc.Iterable") and not is_dates(annotation)
 
 
+def is_basis(annotation):
+    """A day-count basis: 0 to 4 or its name."""
+    return annotation.startswith("typing.Literal[0, 1, 2, 3, 4")
+
+
 def is_timing(annotation):
     """The payment timing `when`: 0 or 'end', 1 or 'begin'."""
     return annotation.startswith("typing.Literal[0, 1")
@@ -215,6 +307,7 @@ def kind(annotation):
         ("dates", is_dates),
         ("list", is_list),
         ("date", is_date),
+        ("basis", is_basis),
         ("timing", is_timing),
         ("count", is_count),
         ("flag", is_flag),

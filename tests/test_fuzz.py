@@ -138,6 +138,7 @@ GOOD_VALUES = {
     "dates": some_dates,
     "date": lambda rng: datetime.date(2000, 1, 1) + datetime.timedelta(rng.randrange(5000)),
     "timing": lambda rng: rng.choice([0, 1, "end", "begin", 2, "middle"]),
+    "basis": lambda rng: rng.choice([0, 1, 2, 3, 4, "actual/365", 5, "actual/366"]),
     "flag": lambda rng: rng.choice([True, False, 1, None]),
     "count": lambda rng: rng.randrange(-24, 25),
     "real": lambda rng: rng.choice(
@@ -268,6 +269,8 @@ def array_arguments(function, rng, size):
             arrays.append(np.array([rng.choice([False, True]) for _ in range(size)]))
         elif which == "timing":
             arrays.append(np.array([rng.choice([0, 1]) for _ in range(size)]))
+        elif which == "basis":
+            arrays.append(np.array([rng.choice([0, 1, 2, 3, 4]) for _ in range(size)]))
         elif which == "count":
             arrays.append(np.array([rng.randrange(1, 30) for _ in range(size)]))
         else:
@@ -283,7 +286,14 @@ def outcome(function, args, **options):
     except (TypeError, ValueError) as error:
         return f"{type(error).__name__}: {error}"
     results = result if isinstance(result, tuple) else (result,)
-    return repr([np.ma.filled(np.ma.asarray(r).astype(float), np.nan).tolist() for r in results])
+    return repr([values_of(r) for r in results])
+
+
+def values_of(result):
+    values = np.ma.asarray(result)
+    if values.dtype.kind == "M":  # dates by their day, in whatever unit an array type keeps them
+        values = values.astype("datetime64[D]")
+    return np.ma.filled(values.astype(float), np.nan).tolist()
 
 
 @pytest.mark.skipif(np is None, reason="needs numpy")

@@ -23,6 +23,8 @@ SUBMODULE_DOCS = {
     "cashflows": "Time value of money and cash-flow analysis functions",
     "pricing": "Option prices, greeks and implied volatility: Black-Scholes-Merton, Black-76 and "
     "binomial trees",
+    "bonds": "Bonds as the spreadsheets value them: day counts, coupon dates, accrued interest, "
+    "price, yield, duration and convexity",
 }
 
 # Every function of every submodule in registration order: keywords (with defaults) and
@@ -269,6 +271,74 @@ API = {
             "binomial_price",
             "S K r tau sigma steps q=0.0 call=True american=False",
             "Cox-Ross-Rubinstein binomial tree price, European or American",
+        ),
+    ],
+    "bonds": [
+        ("year_fraction", "start end basis=0", "Years between two dates by a day-count basis"),
+        (
+            "previous_coupon_date",
+            "settlement maturity frequency basis=0",
+            "Coupon date on or before settlement",
+        ),
+        (
+            "next_coupon_date",
+            "settlement maturity frequency basis=0",
+            "Coupon date after settlement",
+        ),
+        (
+            "coupon_count",
+            "settlement maturity frequency basis=0",
+            "Coupons payable from settlement to maturity",
+        ),
+        (
+            "coupon_days",
+            "settlement maturity frequency basis=0",
+            "Days in the coupon period that holds settlement",
+        ),
+        (
+            "coupon_days_before_settlement",
+            "settlement maturity frequency basis=0",
+            "Days from the start of the coupon period to settlement",
+        ),
+        (
+            "coupon_days_after_settlement",
+            "settlement maturity frequency basis=0",
+            "Days from settlement to the next coupon date",
+        ),
+        (
+            "accrued_interest",
+            "issue first_interest settlement rate par frequency basis=0 calc_method=True",
+            "Interest accrued on a bond with periodic coupons",
+        ),
+        (
+            "accrued_interest_at_maturity",
+            "issue settlement rate par basis=0",
+            "Interest accrued on a security that pays it at maturity",
+        ),
+        (
+            "price",
+            "settlement maturity rate yld redemption frequency basis=0",
+            "Price per 100 of face value of a bond with periodic coupons",
+        ),
+        (
+            "yield_to_maturity",
+            "settlement maturity rate pr redemption frequency basis=0",
+            "Annual yield at which the bond's price equals pr",
+        ),
+        (
+            "macaulay_duration",
+            "settlement maturity coupon yld frequency basis=0",
+            "Macaulay duration in years of a bond with periodic coupons",
+        ),
+        (
+            "modified_duration",
+            "settlement maturity coupon yld frequency basis=0",
+            "Modified duration in years of a bond with periodic coupons",
+        ),
+        (
+            "convexity",
+            "settlement maturity coupon yld frequency basis=0",
+            "Convexity of a bond's dirty price with respect to its annual yield",
         ),
     ],
 }

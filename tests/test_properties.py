@@ -26,6 +26,7 @@ finite = st.floats(allow_nan=False, allow_infinity=False)
 lists = st.lists(doubles, max_size=12)
 int32 = st.integers(-(2**31), 2**31 - 1)
 timings = st.sampled_from([0, 1, "end", "begin"])
+bases = st.sampled_from([0, 1, 2, 3, 4, "30/360", "actual/actual", "actual/360", "30e/360", 5, -1])
 dates = st.lists(st.dates(), max_size=12)
 
 CLOSED_FORMS = [f for f in all_functions() if f.__name__ not in reference.ROOTS]
@@ -36,6 +37,7 @@ STRATEGIES = {
     "dates": lambda name: dates,
     "date": lambda name: st.dates(),
     "timing": lambda name: timings,
+    "basis": lambda name: bases,
     "flag": lambda name: st.booleans(),
     "count": lambda name: st.integers(-2, SMALL_COUNTS[name]) if name in SMALL_COUNTS else int32,
     "real": lambda name: doubles,

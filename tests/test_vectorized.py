@@ -51,6 +51,7 @@ COLUMNS = {
     "count": lambda rng, size: rng.integers(-24, 25, size=size, dtype=np.int32),
     "flag": lambda rng, size: rng.random(size) < 0.5,
     "timing": lambda rng, size: rng.integers(0, 2, size=size, dtype=np.int8),
+    "basis": lambda rng, size: rng.integers(0, 5, size=size, dtype=np.int8),
     "date": lambda rng, size: np.datetime64("2000-01-01") + rng.integers(0, 20_000, size),
     "real": random_reals,
 }

@@ -39,6 +39,15 @@ inline bool within_day_limit(std::int64_t days) {
     return days >= -kDayLimit && days <= kDayLimit;
 }
 
+// A day-count basis, numbered as the spreadsheets number it.
+enum class Basis {
+    us_30_360 = 0,        // US (NASD) 30/360
+    actual_actual = 1,    // actual/actual
+    actual_360 = 2,       // actual/360
+    actual_365 = 3,       // actual/365
+    european_30_360 = 4,  // European 30/360
+};
+
 struct CivilDate {
     std::int64_t year;
     int month;  // 1 to 12

@@ -7,6 +7,7 @@
 
 #include <limits>
 
+#include "nr/bonds.hpp"
 #include "nr/cashflows.hpp"
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
@@ -239,9 +240,63 @@ struct Pricing {
     }
 };
 
+struct Bonds {
+    static constexpr const char* name = "bonds";
+    static constexpr const char* doc =
+        "Bonds as the spreadsheets value them: day counts, coupon dates, accrued interest, "
+        "price, yield, duration and convexity";
+
+    template <class Module>
+    static void define(Module& m) {
+        using arg = typename Module::Arg;
+        using namespace nr::bonds;
+        const nr::Basis us = nr::Basis::us_30_360;
+        m.def("year_fraction", &year_fraction, "Years between two dates by a day-count basis",
+              arg("start"), arg("end"), arg("basis") = us);
+        m.def("previous_coupon_date", &previous_coupon_date, "Coupon date on or before settlement",
+              arg("settlement"), arg("maturity"), arg("frequency"), arg("basis") = us);
+        m.def("next_coupon_date", &next_coupon_date, "Coupon date after settlement",
+              arg("settlement"), arg("maturity"), arg("frequency"), arg("basis") = us);
+        m.def("coupon_count", &coupon_count, "Coupons payable from settlement to maturity",
+              arg("settlement"), arg("maturity"), arg("frequency"), arg("basis") = us);
+        m.def("coupon_days", &coupon_days, "Days in the coupon period that holds settlement",
+              arg("settlement"), arg("maturity"), arg("frequency"), arg("basis") = us);
+        m.def("coupon_days_before_settlement", &coupon_days_before_settlement,
+              "Days from the start of the coupon period to settlement", arg("settlement"),
+              arg("maturity"), arg("frequency"), arg("basis") = us);
+        m.def("coupon_days_after_settlement", &coupon_days_after_settlement,
+              "Days from settlement to the next coupon date", arg("settlement"), arg("maturity"),
+              arg("frequency"), arg("basis") = us);
+        m.def("accrued_interest", &accrued_interest,
+              "Interest accrued on a bond with periodic coupons", arg("issue"),
+              arg("first_interest"), arg("settlement"), arg("rate"), arg("par"), arg("frequency"),
+              arg("basis") = us, arg("calc_method").noconvert() = true);
+        m.def("accrued_interest_at_maturity", &accrued_interest_at_maturity,
+              "Interest accrued on a security that pays it at maturity", arg("issue"),
+              arg("settlement"), arg("rate"), arg("par"), arg("basis") = us);
+        m.def("price", &price, "Price per 100 of face value of a bond with periodic coupons",
+              arg("settlement"), arg("maturity"), arg("rate"), arg("yld"), arg("redemption"),
+              arg("frequency"), arg("basis") = us);
+        m.def("yield_to_maturity", &yield_to_maturity,
+              "Annual yield at which the bond's price equals pr", arg("settlement"),
+              arg("maturity"), arg("rate"), arg("pr"), arg("redemption"), arg("frequency"),
+              arg("basis") = us);
+        m.def("macaulay_duration", &macaulay_duration,
+              "Macaulay duration in years of a bond with periodic coupons", arg("settlement"),
+              arg("maturity"), arg("coupon"), arg("yld"), arg("frequency"), arg("basis") = us);
+        m.def("modified_duration", &modified_duration,
+              "Modified duration in years of a bond with periodic coupons", arg("settlement"),
+              arg("maturity"), arg("coupon"), arg("yld"), arg("frequency"), arg("basis") = us);
+        m.def("convexity", &convexity,
+              "Convexity of a bond's dirty price with respect to its annual yield",
+              arg("settlement"), arg("maturity"), arg("coupon"), arg("yld"), arg("frequency"),
+              arg("basis") = us);
+    }
+};
+
 template <class... Family>
 struct List {};
 
-using Families = List<Equity, Options, Forwards, Rates, Cashflows, Pricing>;
+using Families = List<Equity, Options, Forwards, Rates, Cashflows, Pricing, Bonds>;
 
 }  // namespace numerra_families

@@ -17,7 +17,9 @@
 //   datetime64[D], stored as int64 day numbers.
 // - a list of dates (std::vector<std::int64_t> of day numbers: the only integer list of the
 //   module) accepts an iterable of dates or a datetime64 array; NaT is rejected.
-// - the payment timing (nr::cashflows::When) accepts 0 or "end", 1 or "begin".
+// - the payment timing (nr::cashflows::When) accepts 0 or "end", 1 or "begin"; the day-count
+//   basis (nr::Basis) 0 to 4 or its name ("30/360", "actual/actual", "actual/360",
+//   "actual/365", "30e/360").
 #pragma once
 
 #define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
@@ -95,6 +97,7 @@ struct type_caster<int> {
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -361,29 +364,48 @@ struct Parameter<bool> : PassedOn {
     }
 };
 
-// The payment timing: 0 or "end", 1 or "begin"; any other integer or string is a ValueError, a
-// float or any other type a TypeError, as for an integer count. In arrays: 0 or 1 in an integer
-// array, or the scalar "end" or "begin".
+// A choice among a few codes, each also named (the payment timing, the day-count basis): an
+// integer code or its name; any other integer or string is a ValueError, a float or any other
+// type a TypeError, as for an integer count. In arrays: the codes in an integer array, or a
+// scalar name. Choices<T> gives the codes' names in code order, the message and annotation.
+template <class T>
+struct Choices;
+
 template <>
-struct Parameter<nr::cashflows::When> {
-    using When = nr::cashflows::When;
+struct Choices<nr::cashflows::When> {
+    static constexpr const char* names[] = {"end", "begin"};
+    static constexpr const char* message = kWhenMessage;
     static constexpr auto annotation =
         py::detail::const_name("typing.Literal[0, 1, 'end', 'begin']");
+};
 
-    static bool load(py::handle src, When& value) {
+template <>
+struct Choices<nr::Basis> {
+    static constexpr const char* names[] = {"30/360", "actual/actual", "actual/360", "actual/365",
+                                            "30e/360"};
+    static constexpr const char* message =
+        "basis must be 0, 1, 2, 3 or 4, or '30/360', 'actual/actual', 'actual/360', "
+        "'actual/365' or '30e/360'";
+    static constexpr auto annotation = py::detail::const_name(
+        "typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', "
+        "'30e/360']");
+};
+
+template <class T>
+struct ChoiceParameter {
+    static constexpr auto annotation = Choices<T>::annotation;
+    static constexpr std::int64_t count = std::size(Choices<T>::names);
+
+    static bool load(py::handle src, T& value) {
         if (PyUnicode_Check(src.ptr())) {
-            const std::string text = src.cast<std::string>();
-            if (text != "end" && text != "begin") {
-                throw py::value_error(kWhenMessage);
-            }
-            value = text == "end" ? When::end : When::begin;
+            value = named(src.cast<std::string>());
             return true;
         }
         if (PyLong_Check(src.ptr())) {  // int and bool, without a call of __index__
             return load_integer(src, value);
         }
         if (py::detail::is_numpy_bool(src)) {
-            value = PyObject_IsTrue(src.ptr()) == 1 ? When::begin : When::end;
+            value = static_cast<T>(PyObject_IsTrue(src.ptr()) == 1 ? 1 : 0);
             return true;
         }
         if (PyFloat_Check(src.ptr()) || !PyIndex_Check(src.ptr())) {
@@ -396,40 +418,51 @@ struct Parameter<nr::cashflows::When> {
         }
         return load_integer(number, value);
     }
-    static py::object to_python(When when) {
-        return py::int_(static_cast<int>(when));
+    static py::object to_python(T choice) {
+        return py::int_(static_cast<int>(choice));
     }
 
     template <Count>
     using Stored = std::int64_t;
     template <Count>
     static constexpr int type = NPY_INT64;
-    static When take(std::int64_t value, const char*) {
-        if (value != 0 && value != 1) {
-            throw std::invalid_argument(kWhenMessage);
+    static T take(std::int64_t code, const char*) {
+        if (code < 0 || code >= count) {
+            throw std::invalid_argument(Choices<T>::message);
         }
-        return static_cast<When>(value);
+        return static_cast<T>(code);
     }
     static py::object prepare(py::object value) {
         if (py::isinstance<py::str>(value)) {
-            When when{};
-            load(value, when);
-            return to_python(when);
+            return to_python(named(value.cast<std::string>()));
         }
         return value;
     }
 
 private:
-    static bool load_integer(py::handle integer, When& value) {
+    static T named(const std::string& text) {
+        for (std::int64_t code = 0; code < count; ++code) {
+            if (text == Choices<T>::names[code]) {
+                return static_cast<T>(code);
+            }
+        }
+        throw py::value_error(Choices<T>::message);
+    }
+    static bool load_integer(py::handle integer, T& value) {
         int overflow = 0;
         const long number = PyLong_AsLongAndOverflow(integer.ptr(), &overflow);
-        if (overflow != 0 || (number != 0 && number != 1)) {
-            throw py::value_error(kWhenMessage);
+        if (overflow != 0 || number < 0 || number >= count) {
+            throw py::value_error(Choices<T>::message);
         }
-        value = number == 0 ? When::end : When::begin;
+        value = static_cast<T>(number);
         return true;
     }
 };
+
+template <>
+struct Parameter<nr::cashflows::When> : ChoiceParameter<nr::cashflows::When> {};
+template <>
+struct Parameter<nr::Basis> : ChoiceParameter<nr::Basis> {};
 
 // A list of numbers (prices, dividends, cash flows): one row along the last axis of an
 // array, in the generalized ufunc of its function.
@@ -689,6 +722,8 @@ struct rule_caster {
 
 template <>
 struct type_caster<nr::cashflows::When> : rule_caster<nr::cashflows::When> {};
+template <>
+struct type_caster<nr::Basis> : rule_caster<nr::Basis> {};
 template <>
 struct type_caster<nr::Date> : rule_caster<nr::Date> {};
 template <>

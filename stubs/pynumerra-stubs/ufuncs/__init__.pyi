@@ -8,4 +8,5 @@ from . import forwards
 from . import rates
 from . import cashflows
 from . import pricing
-__all__: list[str] = ['cashflows', 'equity', 'forwards', 'options', 'pricing', 'rates']
+from . import bonds
+__all__: list[str] = ['bonds', 'cashflows', 'equity', 'forwards', 'options', 'pricing', 'rates']

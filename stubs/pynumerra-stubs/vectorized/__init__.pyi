@@ -9,7 +9,8 @@ from . import forwards
 from . import rates
 from . import cashflows
 from . import pricing
-__all__: list[str] = ['cashflows', 'equity', 'errstate', 'forwards', 'options', 'pricing', 'rates']
+from . import bonds
+__all__: list[str] = ['bonds', 'cashflows', 'equity', 'errstate', 'forwards', 'options', 'pricing', 'rates']
 class errstate:
     """
     What pynumerra.vectorized functions do with a rejected element, inside `with`:

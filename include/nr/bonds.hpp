@@ -1,0 +1,103 @@
+// Bonds as the spreadsheets value them: day counts, coupon dates, accrued interest, price,
+// yield, duration and convexity.
+//
+// Dates are day numbers since 1970-01-01 (nr::Date). `rate` and `coupon` are the annual coupon
+// rate, `yld` the annual yield, `pr` the price and `redemption` the redemption value per 100
+// of face value, `par` the face value, `frequency` the coupons per year (1, 2 or 4) and `basis`
+// the day-count basis (nr::Basis, numbered 0 to 4 as the spreadsheets number it).
+//
+// Coupon dates are counted back from maturity by whole periods of 12 / frequency months, with
+// the spreadsheets' end-of-month rule: a maturity on the last day of its month puts every
+// coupon date on the last day of its month. For the settlement's coupon period, PCD is the
+// coupon date on or before settlement, NCD the next, N the coupons from NCD to maturity,
+// A the days from PCD to settlement (30/360 under bases 0 and 4, actual days otherwise), E the
+// period's days (the actual days from PCD to NCD under basis 1, 365 / frequency under basis
+// 3, 360 / frequency otherwise), DSC = E - A (on every basis, as the spreadsheets' PRICE,
+// YIELD and DURATION take it), f = frequency, c = 100 * rate / f and x = DSC / E.
+//
+// The 30/360 counts: under basis 0 (US, NASD) a start on the last day of its month counts as
+// the 30th, an end on the last day of February as the 30th where the start is on one too, and
+// an end on the 31st as the 30th where the start is on the 30th or 31st; under basis 4
+// (European) every 31st counts as the 30th. year_fraction's basis 0 is the spreadsheets' own
+// variant of the US rule (see there).
+//
+// Rejected input throws std::invalid_argument: "settlement must be before maturity",
+// "issue must be before settlement", "frequency must be 1, 2 or 4", "basis must be 0, 1, 2, 3
+// or 4", "rate must not be negative", "coupon must not be negative", "pr must be positive",
+// "redemption must be positive", "par must be positive", "yld must be above -frequency", and
+// "dates must lie within the years 1 to 9999" (the spreadsheets' and datetime.date's range).
+// NaN in a number goes through to the result.
+#pragma once
+
+#include "nr/dates.hpp"
+
+namespace nr::bonds {
+
+// The years from start to end (in either order) by basis:
+//   0: 30/360 days / 360, with start day d1 and end day d2 taken, in this order of cases:
+//      both the 31st: both 30; d1 the 31st: d1 = 30; d1 the 30th and d2 the 31st: d2 = 30;
+//      both on the last day of February: both 30; d1 the last day of February: d1 = 30.
+//   1: actual days / a year's length: where end is at most a year after start, 366 if both lie
+//      in one leap year or a 29th of February lies between them (an end on it included), 365
+//      otherwise; beyond a year the mean length of the calendar years from start's to end's.
+//   2: actual days / 360; 3: actual days / 365; 4: European 30/360 days / 360.
+double year_fraction(Date start, Date end, Basis basis = Basis::us_30_360);
+
+// PCD and NCD; N; E; A; the days from settlement to NCD as the spreadsheets' COUPDAYSNC counts
+// them: the actual days under bases 1 to 3, E - A under bases 0 and 4.
+Date previous_coupon_date(Date settlement, Date maturity, int frequency,
+                          Basis basis = Basis::us_30_360);
+Date next_coupon_date(Date settlement, Date maturity, int frequency,
+                      Basis basis = Basis::us_30_360);
+int coupon_count(Date settlement, Date maturity, int frequency, Basis basis = Basis::us_30_360);
+double coupon_days(Date settlement, Date maturity, int frequency, Basis basis = Basis::us_30_360);
+double coupon_days_before_settlement(Date settlement, Date maturity, int frequency,
+                                     Basis basis = Basis::us_30_360);
+double coupon_days_after_settlement(Date settlement, Date maturity, int frequency,
+                                    Basis basis = Basis::us_30_360);
+
+// The interest accrued on a bond whose coupon dates are counted back and forth from
+// first_interest: ((par * rate) / f) * (A_1 / NL_1 + A_2 / NL_2 + ...), over the coupon
+// periods from the accrual's start to settlement in date order, A_i the days of period i
+// within the accrual (counted as A is) and NL_i its length (counted as E is). The accrual
+// starts at issue when calc_method is true or settlement is not after first_interest, and at
+// the coupon date on or before settlement otherwise.
+double accrued_interest(Date issue, Date first_interest, Date settlement, double rate, double par,
+                        int frequency, Basis basis = Basis::us_30_360, bool calc_method = true);
+
+// (par * rate) * year_fraction(issue, settlement, basis).
+double accrued_interest_at_maturity(Date issue, Date settlement, double rate, double par,
+                                    Basis basis = Basis::us_30_360);
+
+// N = 1: (redemption + c) / (1.0 + x * (yld / f)) - c * (A / E)
+// N > 1: with b = 1.0 + yld / f and G = 1 + 1 / b + ... + 1 / b^(N - 1) by Horner's rule
+//        (G = 1.0 + G / b, N - 1 times, from G = 1.0),
+//        (redemption / pow(b, N - 1) + c * G) / pow(b, x) - c * (A / E)
+double price(Date settlement, Date maturity, double rate, double yld, double redemption,
+             int frequency, Basis basis = Basis::us_30_360);
+
+// The yield at which price(...) equals pr. N = 1: the closed form
+// ((redemption / 100 + rate / f) - (pr / 100 + (A / E) * (rate / f))) /
+// (pr / 100 + (A / E) * (rate / f)) * ((f * E) / DSC). N > 1: the root of price(yld) - pr
+// over yld > -f (price falls as yld rises), found to the last bit: of the two neighbouring
+// doubles whose prices bracket pr, the one whose price is nearer (the lower on a tie).
+double yield_to_maturity(Date settlement, Date maturity, double rate, double pr, double redemption,
+                         int frequency, Basis basis = Basis::us_30_360);
+
+// With b = 1.0 + yld / f, t_k = (k - 1) + x and the flows C_k = 100 * coupon / f for
+// k = 1..N and 100 more at k = N: Macaulay duration in years,
+// (sum of t_k * C_k / pow(b, t_k)) / (sum of C_k / pow(b, t_k)) / f, sums in k order.
+double macaulay_duration(Date settlement, Date maturity, double coupon, double yld, int frequency,
+                         Basis basis = Basis::us_30_360);
+
+// macaulay_duration(...) / (1.0 + yld / f).
+double modified_duration(Date settlement, Date maturity, double coupon, double yld, int frequency,
+                         Basis basis = Basis::us_30_360);
+
+// The second derivative of the dirty price in yld over the dirty price, flows as for
+// macaulay_duration: (sum of (t_k * (t_k + 1)) * C_k / pow(b, t_k + 2)) /
+// (sum of C_k / pow(b, t_k)) / (f * f).
+double convexity(Date settlement, Date maturity, double coupon, double yld, int frequency,
+                 Basis basis = Basis::us_30_360);
+
+}  // namespace nr::bonds

@@ -1,0 +1,415 @@
+#include "nr/bonds.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <stdexcept>
+
+#include "day_counts.hpp"
+#include "roots.hpp"
+
+namespace nr::bonds {
+namespace {
+
+using day_counts::CouponPeriod;
+
+void require_basis(Basis basis) {
+    const int number = static_cast<int>(basis);
+    if (number < 0 || number > 4) {
+        throw std::invalid_argument("basis must be 0, 1, 2, 3 or 4");
+    }
+}
+
+void require_frequency(int frequency) {
+    if (frequency != 1 && frequency != 2 && frequency != 4) {
+        throw std::invalid_argument("frequency must be 1, 2 or 4");
+    }
+}
+
+// The calendar's years 1 to 9999 (datetime.date's), which bound a bond's coupons to 40,000.
+void require_dates(std::initializer_list<Date> dates) {
+    const std::int64_t first = days_from_civil(1, 1, 1);
+    const std::int64_t last = days_from_civil(9999, 12, 31);
+    for (const Date date : dates) {
+        if (date.days < first || date.days > last) {
+            throw std::invalid_argument("dates must lie within the years 1 to 9999");
+        }
+    }
+}
+
+void require_bond(Date settlement, Date maturity, int frequency, Basis basis) {
+    require_dates({settlement, maturity});
+    if (!(settlement < maturity)) {
+        throw std::invalid_argument("settlement must be before maturity");
+    }
+    require_frequency(frequency);
+    require_basis(basis);
+}
+
+// Days from start to end as A counts them.
+double accrual_days(Date start, Date end, Basis basis) {
+    switch (basis) {
+        case Basis::us_30_360:
+            return static_cast<double>(day_counts::days_30_360_us(start, end));
+        case Basis::european_30_360:
+            return static_cast<double>(day_counts::days_30_360_european(start, end));
+        default:
+            return static_cast<double>(end.days - start.days);
+    }
+}
+
+// A coupon period's length as E counts it.
+double period_days(Date previous, Date next, int frequency, Basis basis) {
+    switch (basis) {
+        case Basis::actual_actual:
+            return static_cast<double>(next.days - previous.days);
+        case Basis::actual_365:
+            return 365.0 / frequency;
+        default:
+            return 360.0 / frequency;
+    }
+}
+
+// The settlement's coupon period and its day counts.
+struct Coupons {
+    CouponPeriod period;
+    double E;  // the period's days
+    double A;  // days from its start to settlement
+    double x;  // DSC / E, DSC = E - A
+};
+
+Coupons coupons(Date settlement, Date maturity, int frequency, Basis basis) {
+    require_bond(settlement, maturity, frequency, basis);
+    const CouponPeriod period = day_counts::coupon_period(settlement, maturity, frequency);
+    const double E = period_days(period.previous, period.next, frequency, basis);
+    const double A = accrual_days(period.previous, settlement, basis);
+    return {period, E, A, (E - A) / E};
+}
+
+void require_yield(double yld, int frequency) {
+    if (yld <= -static_cast<double>(frequency)) {
+        throw std::invalid_argument("yld must be above -frequency");
+    }
+}
+
+// The bond's value at yld: its N-period form, for the price and the yield search.
+double value_at(const Coupons& c, double rate, double yld, double redemption, int frequency) {
+    const double f = frequency;
+    const double coupon = (100.0 * rate) / f;
+    const double accrued = coupon * (c.A / c.E);
+    const auto N = static_cast<double>(c.period.count);
+    if (c.period.count == 1) {
+        return (redemption + coupon) / (1.0 + c.x * (yld / f)) - accrued;
+    }
+    const double L = std::log1p(yld / f);
+    const double G = L == 0.0 ? N : std::expm1(-N * L) / std::expm1(-L);
+    return (redemption * std::exp(-(N - 1.0) * L) + coupon * G) * std::exp(-c.x * L) - accrued;
+}
+
+// The sums over the flows of macaulay_duration and convexity: the flows' present values, and
+// those weighted by t_k and by t_k (t_k + 1) / b^2.
+struct FlowSums {
+    double value = 0.0;
+    double timed = 0.0;
+    double curved = 0.0;
+};
+
+FlowSums flow_sums(const Coupons& c, double coupon, double yld, int frequency) {
+    const double f = frequency;
+    const double b = 1.0 + yld / f;
+    const double flow = (100.0 * coupon) / f;
+    FlowSums sums;
+    const std::int64_t N = c.period.count;
+    for (std::int64_t k = 1; k <= N; ++k) {
+        const double t = static_cast<double>(k - 1) + c.x;
+        const double C = k == N ? flow + 100.0 : flow;
+        const double present = C / std::pow(b, t);
+        sums.value = sums.value + present;
+        sums.timed = sums.timed + t * present;
+        sums.curved = sums.curved + ((t * (t + 1.0)) * C) / std::pow(b, t + 2.0);
+    }
+    return sums;
+}
+
+}  // namespace
+
+double year_fraction(Date start, Date end, Basis basis) {
+    require_dates({start, end});
+    require_basis(basis);
+    if (end < start) {
+        std::swap(start, end);
+    }
+    const CivilDate a = civil_from_days(start.days);
+    const CivilDate b = civil_from_days(end.days);
+    const auto actual = static_cast<double>(end.days - start.days);
+    switch (basis) {
+        case Basis::us_30_360: {
+            int d1 = a.day, d2 = b.day;
+            // The rule's cases, in its order (two of them set the same days).
+            // NOLINTBEGIN(bugprone-branch-clone)
+            if (d1 == 31 && d2 == 31) {
+                d1 = 30;
+                d2 = 30;
+            } else if (d1 == 31) {
+                d1 = 30;
+            } else if (d1 == 30 && d2 == 31) {
+                d2 = 30;
+            } else if (day_counts::is_last_day_of_february(a) &&
+                       day_counts::is_last_day_of_february(b)) {
+                d1 = 30;
+                d2 = 30;
+            } else if (day_counts::is_last_day_of_february(a)) {
+                d1 = 30;
+            }
+            // NOLINTEND(bugprone-branch-clone)
+            return static_cast<double>(day_counts::days_360(a, b, d1, d2)) / 360.0;
+        }
+        case Basis::actual_actual: {
+            const bool within_a_year =
+                a.year == b.year || (a.year + 1 == b.year &&
+                                     (a.month > b.month || (a.month == b.month && a.day >= b.day)));
+            if (within_a_year) {
+                const bool leap_day_between = (day_counts::is_leap_year(a.year) && a.month <= 2) ||
+                                              (day_counts::is_leap_year(b.year) &&
+                                               (b.month > 2 || (b.month == 2 && b.day == 29)));
+                const bool one_leap_year = a.year == b.year && day_counts::is_leap_year(a.year);
+                return actual / (one_leap_year || leap_day_between ? 366.0 : 365.0);
+            }
+            const std::int64_t years = b.year - a.year + 1;
+            const std::int64_t days_in_years =
+                days_from_civil(b.year + 1, 1, 1) - days_from_civil(a.year, 1, 1);
+            return actual / (static_cast<double>(days_in_years) / static_cast<double>(years));
+        }
+        case Basis::actual_360:
+            return actual / 360.0;
+        case Basis::actual_365:
+            return actual / 365.0;
+        case Basis::european_30_360:
+            return static_cast<double>(day_counts::days_30_360_european(start, end)) / 360.0;
+    }
+    return std::numeric_limits<double>::quiet_NaN();  // unreachable: the basis was checked
+}
+
+Date previous_coupon_date(Date settlement, Date maturity, int frequency, Basis basis) {
+    return coupons(settlement, maturity, frequency, basis).period.previous;
+}
+
+Date next_coupon_date(Date settlement, Date maturity, int frequency, Basis basis) {
+    return coupons(settlement, maturity, frequency, basis).period.next;
+}
+
+int coupon_count(Date settlement, Date maturity, int frequency, Basis basis) {
+    const std::int64_t count = coupons(settlement, maturity, frequency, basis).period.count;
+    if (count > std::numeric_limits<int>::max()) {
+        throw std::invalid_argument("maturity is too far from settlement to count its coupons");
+    }
+    return static_cast<int>(count);
+}
+
+double coupon_days(Date settlement, Date maturity, int frequency, Basis basis) {
+    return coupons(settlement, maturity, frequency, basis).E;
+}
+
+double coupon_days_before_settlement(Date settlement, Date maturity, int frequency, Basis basis) {
+    return coupons(settlement, maturity, frequency, basis).A;
+}
+
+double coupon_days_after_settlement(Date settlement, Date maturity, int frequency, Basis basis) {
+    const Coupons c = coupons(settlement, maturity, frequency, basis);
+    if (basis == Basis::us_30_360 || basis == Basis::european_30_360) {
+        return c.E - c.A;
+    }
+    return static_cast<double>(c.period.next.days - settlement.days);
+}
+
+double accrued_interest(Date issue, Date first_interest, Date settlement, double rate, double par,
+                        int frequency, Basis basis, bool calc_method) {
+    require_dates({issue, first_interest, settlement});
+    if (!(issue < settlement)) {
+        throw std::invalid_argument("issue must be before settlement");
+    }
+    require_frequency(frequency);
+    require_basis(basis);
+    if (rate < 0.0) {
+        throw std::invalid_argument("rate must not be negative");
+    }
+    if (par <= 0.0) {
+        throw std::invalid_argument("par must be positive");
+    }
+    const std::int64_t step = 12 / frequency;
+    const CivilDate anchor = civil_from_days(first_interest.days);
+    // The coupon dates around the accrual, counted from first_interest: k periods before it.
+    const auto coupon_before = [&](std::int64_t k) {
+        return day_counts::months_before(anchor, k * step);
+    };
+    // The period that holds a date d: the smallest k with coupon_before(k) <= d.
+    const auto period_of = [&](Date d) {
+        std::int64_t k =
+            (day_counts::month_number(anchor) - day_counts::month_number(civil_from_days(d.days))) /
+            step;
+        while (coupon_before(k) > d) {
+            ++k;
+        }
+        while (coupon_before(k - 1) <= d) {
+            --k;
+        }
+        return k;
+    };
+    const bool from_issue = calc_method || !(first_interest < settlement);
+    const std::int64_t last = period_of(settlement);
+    const Date start = from_issue ? issue : coupon_before(last);
+    double fraction = 0.0;
+    for (std::int64_t k = period_of(start); k >= last; --k) {
+        const Date begins = coupon_before(k);
+        const Date ends = coupon_before(k - 1);
+        const Date from = std::max(begins, start);
+        const Date to = std::min(ends, settlement);
+        fraction =
+            fraction + accrual_days(from, to, basis) / period_days(begins, ends, frequency, basis);
+    }
+    return ((par * rate) / frequency) * fraction;
+}
+
+double accrued_interest_at_maturity(Date issue, Date settlement, double rate, double par,
+                                    Basis basis) {
+    require_dates({issue, settlement});
+    if (!(issue < settlement)) {
+        throw std::invalid_argument("issue must be before settlement");
+    }
+    require_basis(basis);
+    if (rate < 0.0) {
+        throw std::invalid_argument("rate must not be negative");
+    }
+    if (par <= 0.0) {
+        throw std::invalid_argument("par must be positive");
+    }
+    return (par * rate) * year_fraction(issue, settlement, basis);
+}
+
+double price(Date settlement, Date maturity, double rate, double yld, double redemption,
+             int frequency, Basis basis) {
+    const Coupons c = coupons(settlement, maturity, frequency, basis);
+    if (rate < 0.0) {
+        throw std::invalid_argument("rate must not be negative");
+    }
+    if (redemption <= 0.0) {
+        throw std::invalid_argument("redemption must be positive");
+    }
+    require_yield(yld, frequency);
+    return value_at(c, rate, yld, redemption, frequency);
+}
+
+double yield_to_maturity(Date settlement, Date maturity, double rate, double pr, double redemption,
+                         int frequency, Basis basis) {
+    const Coupons c = coupons(settlement, maturity, frequency, basis);
+    if (rate < 0.0) {
+        throw std::invalid_argument("rate must not be negative");
+    }
+    if (pr <= 0.0) {
+        throw std::invalid_argument("pr must be positive");
+    }
+    if (redemption <= 0.0) {
+        throw std::invalid_argument("redemption must be positive");
+    }
+    const double f = frequency;
+    if (std::isnan(rate) || std::isnan(pr) || std::isnan(redemption)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (c.period.count == 1) {
+        const double bought = pr / 100.0 + (c.A / c.E) * (rate / f);
+        return ((redemption / 100.0 + rate / f) - bought) / bought * ((f * c.E) / (c.E - c.A));
+    }
+    // The price falls from +inf at yld = -f to -c A / E < pr as yld grows: one root. The dirty
+    // price is a sum of exponentials in L = log1p(yld / f), whose logarithm is nearly straight
+    // in L: Newton's steps on log(dirty price) - log(pr + accrued) in L, with the slope of a
+    // small secant, from L = 0; then the neighbouring doubles of yld that bracket pr.
+    const auto gap = [&](double y) { return value_at(c, rate, y, redemption, frequency) - pr; };
+    const double accrued = ((100.0 * rate) / f) * (c.A / c.E);
+    const double log_target = std::log(pr + accrued);
+    const auto log_gap = [&](double L) {
+        return std::log(value_at(c, rate, f * std::expm1(L), redemption, frequency) + accrued) -
+               log_target;
+    };
+    double L = 0.0;
+    for (int i = 0; i < 100; ++i) {
+        const double g = log_gap(L);
+        const double h = 1e-7 * (1.0 + std::fabs(L));
+        const double next = L - g / ((log_gap(L + h) - g) / h);
+        if (!std::isfinite(next)) {
+            break;
+        }
+        const bool converged = std::fabs(next - L) <= 1e-15 * (1.0 + std::fabs(L));
+        L = next;
+        if (converged) {
+            break;
+        }
+    }
+    double y = f * std::expm1(L);
+    if (!(y > -f)) {
+        y = std::nextafter(-f, 0.0);
+    }
+    // The neighbours: step outwards from y, doubling the doubles passed, until the gap changes
+    // sign (the domain's ends are reached at the latest), then bisect.
+    const double g = gap(y);
+    if (g == 0.0) {
+        return y;
+    }
+    const int sign = g > 0.0 ? 1 : -1;
+    const double lowest = std::nextafter(-f, 0.0);
+    const double highest = std::numeric_limits<double>::max();
+    double near = y;
+    double far = y;
+    for (std::int64_t count = 1;; count *= 2) {
+        far = roots::doubles_away(near, sign * count);
+        if (sign < 0 && !(far > lowest)) {
+            far = lowest;
+        } else if (sign > 0 && !(far < highest)) {
+            far = highest;
+        }
+        const double at_far = gap(far);
+        if (at_far == 0.0) {
+            return far;
+        }
+        if ((at_far > 0.0 ? 1 : -1) != sign || far == lowest || far == highest) {
+            break;
+        }
+        near = far;
+    }
+    const roots::Ends ends = roots::bisect_doubles(
+        [&](double at) { return static_cast<roots::wide>(gap(at)); }, near, far, sign);
+    const double lower = std::min(ends.near, ends.far);
+    const double upper = std::max(ends.near, ends.far);
+    return std::fabs(gap(upper)) < std::fabs(gap(lower)) ? upper : lower;
+}
+
+double macaulay_duration(Date settlement, Date maturity, double coupon, double yld, int frequency,
+                         Basis basis) {
+    const Coupons c = coupons(settlement, maturity, frequency, basis);
+    if (coupon < 0.0) {
+        throw std::invalid_argument("coupon must not be negative");
+    }
+    require_yield(yld, frequency);
+    const FlowSums sums = flow_sums(c, coupon, yld, frequency);
+    return (sums.timed / sums.value) / frequency;
+}
+
+double modified_duration(Date settlement, Date maturity, double coupon, double yld, int frequency,
+                         Basis basis) {
+    const double duration = macaulay_duration(settlement, maturity, coupon, yld, frequency, basis);
+    return duration / (1.0 + yld / frequency);
+}
+
+double convexity(Date settlement, Date maturity, double coupon, double yld, int frequency,
+                 Basis basis) {
+    const Coupons c = coupons(settlement, maturity, frequency, basis);
+    if (coupon < 0.0) {
+        throw std::invalid_argument("coupon must not be negative");
+    }
+    require_yield(yld, frequency);
+    const FlowSums sums = flow_sums(c, coupon, yld, frequency);
+    return (sums.curved / sums.value) / (static_cast<double>(frequency) * frequency);
+}
+
+}  // namespace nr::bonds

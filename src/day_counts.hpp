@@ -1,0 +1,104 @@
+// Day counts and coupon dates, as the spreadsheets count them: the calendar arithmetic that
+// the bond functions (and any later family with a day-count basis) share.
+//
+// Coupon dates are counted back from maturity by whole periods of 12 / frequency months; a
+// maturity on the last day of its month puts every coupon date on the last day of its month,
+// any other keeps maturity's day of the month where the month has it (its last day where
+// not). Each coupon date is counted from maturity itself, never from its neighbour, so that
+// a 31st that became a 30th does not stay one.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "nr/dates.hpp"
+
+namespace nr::day_counts {
+
+inline bool is_leap_year(std::int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+inline int days_in_month(std::int64_t year, int month) {
+    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap_year(year) ? 29 : lengths[month - 1];
+}
+
+inline bool is_last_day_of_month(const CivilDate& date) {
+    return date.day == days_in_month(date.year, date.month);
+}
+
+inline bool is_last_day_of_february(const CivilDate& date) {
+    return date.month == 2 && is_last_day_of_month(date);
+}
+
+// 360 * (y2 - y1) + 30 * (m2 - m1) + (d2 - d1), with the days as a 30/360 rule left them.
+inline std::int64_t days_360(const CivilDate& start, const CivilDate& end, int start_day,
+                             int end_day) {
+    return 360 * (end.year - start.year) + 30 * std::int64_t{end.month - start.month} +
+           (end_day - start_day);
+}
+
+// The US (NASD) 30/360 count between two dates, as the spreadsheets' coupon functions take
+// it: a start on the last day of its month (February's included) counts as the 30th; an end
+// on the last day of February counts as the 30th where the start is on one too, an end on the
+// 31st as the 30th where the start is on the 30th or 31st, and stays the 31st otherwise (a
+// start on February's last day included).
+inline std::int64_t days_30_360_us(Date start, Date end) {
+    const CivilDate a = civil_from_days(start.days);
+    const CivilDate b = civil_from_days(end.days);
+    const int d1 = is_last_day_of_month(a) ? 30 : a.day;
+    const bool both_february = is_last_day_of_february(a) && is_last_day_of_february(b);
+    const int d2 = both_february || (b.day == 31 && a.day >= 30) ? 30 : b.day;
+    return days_360(a, b, d1, d2);
+}
+
+// The European 30/360 count: a 31st counts as the 30th, at either end.
+inline std::int64_t days_30_360_european(Date start, Date end) {
+    const CivilDate a = civil_from_days(start.days);
+    const CivilDate b = civil_from_days(end.days);
+    return days_360(a, b, a.day == 31 ? 30 : a.day, b.day == 31 ? 30 : b.day);
+}
+
+// The month number of a date, counted from year 0, and the date `months` before a coupon
+// anchor (maturity) with the end-of-month rule above.
+inline std::int64_t month_number(const CivilDate& date) {
+    return date.year * 12 + (date.month - 1);
+}
+
+inline Date months_before(const CivilDate& anchor, std::int64_t months) {
+    const std::int64_t number = month_number(anchor) - months;
+    const std::int64_t year = number >= 0 ? number / 12 : -((-number + 11) / 12);
+    const int month = static_cast<int>(number - year * 12) + 1;
+    const int length = days_in_month(year, month);
+    const int day = is_last_day_of_month(anchor) || anchor.day > length ? length : anchor.day;
+    return Date{days_from_civil(year, month, day)};
+}
+
+// The coupon period that holds settlement (previous < = settlement < next) and the number of
+// coupons from next to maturity, both counted.
+struct CouponPeriod {
+    Date previous;
+    Date next;
+    std::int64_t count;
+};
+
+inline CouponPeriod coupon_period(Date settlement, Date maturity, int frequency) {
+    const std::int64_t step = 12 / frequency;
+    const CivilDate anchor = civil_from_days(maturity.days);
+    const CivilDate at = civil_from_days(settlement.days);
+    // A first guess from the months between them, then the exact count either way.
+    std::int64_t count = (month_number(anchor) - month_number(at)) / step;
+    if (count < 1) {
+        count = 1;
+    }
+    while (months_before(anchor, count * step) > settlement) {
+        ++count;
+    }
+    while (count > 1 && months_before(anchor, (count - 1) * step) <= settlement) {
+        --count;
+    }
+    return {months_before(anchor, count * step), months_before(anchor, (count - 1) * step), count};
+}
+
+}  // namespace nr::day_counts

@@ -1,0 +1,20 @@
+"""
+Bonds as the spreadsheets value them: day counts, coupon dates, accrued interest, price, yield, duration and convexity
+"""
+from __future__ import annotations
+import numpy
+__all__: tuple = ('year_fraction', 'previous_coupon_date', 'next_coupon_date', 'coupon_count', 'coupon_days', 'coupon_days_before_settlement', 'coupon_days_after_settlement', 'accrued_interest', 'accrued_interest_at_maturity', 'price', 'yield_to_maturity', 'macaulay_duration', 'modified_duration', 'convexity')
+accrued_interest: numpy.ufunc
+accrued_interest_at_maturity: numpy.ufunc
+convexity: numpy.ufunc
+coupon_count: numpy.ufunc
+coupon_days: numpy.ufunc
+coupon_days_after_settlement: numpy.ufunc
+coupon_days_before_settlement: numpy.ufunc
+macaulay_duration: numpy.ufunc
+modified_duration: numpy.ufunc
+next_coupon_date: numpy.ufunc
+previous_coupon_date: numpy.ufunc
+price: numpy.ufunc
+year_fraction: numpy.ufunc
+yield_to_maturity: numpy.ufunc

@@ -1,0 +1,149 @@
+"""
+Bonds as the spreadsheets value them: day counts, coupon dates, accrued interest, price, yield, duration and convexity
+"""
+from __future__ import annotations
+import datetime
+import numpy
+import numpy.typing
+import typing
+__all__: list[str] = ['accrued_interest', 'accrued_interest_at_maturity', 'convexity', 'coupon_count', 'coupon_days', 'coupon_days_after_settlement', 'coupon_days_before_settlement', 'macaulay_duration', 'modified_duration', 'next_coupon_date', 'previous_coupon_date', 'price', 'year_fraction', 'yield_to_maturity']
+@typing.overload
+def accrued_interest(issue: datetime.date, first_interest: datetime.date, settlement: datetime.date, rate: float, par: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, calc_method: bool = True, **kwargs) -> numpy.float64:
+    """
+    Interest accrued on a bond with periodic coupons
+    """
+@typing.overload
+def accrued_interest(issue: numpy.typing.ArrayLike, first_interest: numpy.typing.ArrayLike, settlement: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, par: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, calc_method: numpy.typing.ArrayLike = True, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Interest accrued on a bond with periodic coupons
+    """
+@typing.overload
+def accrued_interest_at_maturity(issue: datetime.date, settlement: datetime.date, rate: float, par: float, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+    """
+    Interest accrued on a security that pays it at maturity
+    """
+@typing.overload
+def accrued_interest_at_maturity(issue: numpy.typing.ArrayLike, settlement: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, par: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Interest accrued on a security that pays it at maturity
+    """
+@typing.overload
+def convexity(settlement: datetime.date, maturity: datetime.date, coupon: float, yld: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+    """
+    Convexity of a bond's dirty price with respect to its annual yield
+    """
+@typing.overload
+def convexity(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, coupon: numpy.typing.ArrayLike, yld: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Convexity of a bond's dirty price with respect to its annual yield
+    """
+@typing.overload
+def coupon_count(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.int64:
+    """
+    Coupons payable from settlement to maturity
+    """
+@typing.overload
+def coupon_count(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.int64]:
+    """
+    Coupons payable from settlement to maturity
+    """
+@typing.overload
+def coupon_days(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+    """
+    Days in the coupon period that holds settlement
+    """
+@typing.overload
+def coupon_days(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Days in the coupon period that holds settlement
+    """
+@typing.overload
+def coupon_days_after_settlement(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+    """
+    Days from settlement to the next coupon date
+    """
+@typing.overload
+def coupon_days_after_settlement(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Days from settlement to the next coupon date
+    """
+@typing.overload
+def coupon_days_before_settlement(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+    """
+    Days from the start of the coupon period to settlement
+    """
+@typing.overload
+def coupon_days_before_settlement(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Days from the start of the coupon period to settlement
+    """
+@typing.overload
+def macaulay_duration(settlement: datetime.date, maturity: datetime.date, coupon: float, yld: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+    """
+    Macaulay duration in years of a bond with periodic coupons
+    """
+@typing.overload
+def macaulay_duration(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, coupon: numpy.typing.ArrayLike, yld: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Macaulay duration in years of a bond with periodic coupons
+    """
+@typing.overload
+def modified_duration(settlement: datetime.date, maturity: datetime.date, coupon: float, yld: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+    """
+    Modified duration in years of a bond with periodic coupons
+    """
+@typing.overload
+def modified_duration(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, coupon: numpy.typing.ArrayLike, yld: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Modified duration in years of a bond with periodic coupons
+    """
+@typing.overload
+def next_coupon_date(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.datetime64:
+    """
+    Coupon date after settlement
+    """
+@typing.overload
+def next_coupon_date(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.datetime64]:
+    """
+    Coupon date after settlement
+    """
+@typing.overload
+def previous_coupon_date(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.datetime64:
+    """
+    Coupon date on or before settlement
+    """
+@typing.overload
+def previous_coupon_date(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.datetime64]:
+    """
+    Coupon date on or before settlement
+    """
+@typing.overload
+def price(settlement: datetime.date, maturity: datetime.date, rate: float, yld: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+    """
+    Price per 100 of face value of a bond with periodic coupons
+    """
+@typing.overload
+def price(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, yld: numpy.typing.ArrayLike, redemption: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Price per 100 of face value of a bond with periodic coupons
+    """
+@typing.overload
+def year_fraction(start: datetime.date, end: datetime.date, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+    """
+    Years between two dates by a day-count basis
+    """
+@typing.overload
+def year_fraction(start: numpy.typing.ArrayLike, end: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Years between two dates by a day-count basis
+    """
+@typing.overload
+def yield_to_maturity(settlement: datetime.date, maturity: datetime.date, rate: float, pr: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+    """
+    Annual yield at which the bond's price equals pr
+    """
+@typing.overload
+def yield_to_maturity(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, pr: numpy.typing.ArrayLike, redemption: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Annual yield at which the bond's price equals pr
+    """

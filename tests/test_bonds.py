@@ -1,0 +1,394 @@
+"""pynumerra.bonds: the spreadsheets' worked examples, a second opinion from LibreOffice over
+random bonds, yields found to the last bit, and the refusals."""
+
+import datetime
+import math
+import pathlib
+import random
+import shutil
+import subprocess
+
+import pytest
+
+from pynumerra import bonds
+
+D = datetime.date
+
+
+# Excel's function reference pages: each worked example, to the digits the page prints.
+@pytest.mark.parametrize(
+    "call, printed",
+    [
+        (lambda: bonds.year_fraction(D(2012, 1, 1), D(2012, 7, 30)), "0.58055556"),
+        (lambda: bonds.year_fraction(D(2012, 1, 1), D(2012, 7, 30), 1), "0.57650273"),
+        (lambda: bonds.year_fraction(D(2012, 1, 1), D(2012, 7, 30), 3), "0.57808219"),
+        (lambda: bonds.coupon_days_before_settlement(D(2011, 1, 25), D(2011, 11, 15), 2, 1), "71"),
+        (lambda: bonds.coupon_days(D(2011, 1, 25), D(2011, 11, 15), 2, 1), "181"),
+        (lambda: bonds.coupon_days_after_settlement(D(2011, 1, 25), D(2011, 11, 15), 2, 1), "110"),
+        (lambda: bonds.next_coupon_date(D(2011, 1, 25), D(2011, 11, 15), 2, 1), D(2011, 5, 15)),
+        (lambda: bonds.coupon_count(D(2007, 1, 25), D(2008, 11, 15), 2, 1), 4),
+        (
+            lambda: bonds.previous_coupon_date(D(2011, 1, 25), D(2011, 11, 15), 2, 1),
+            D(2010, 11, 15),
+        ),
+        (
+            lambda: bonds.accrued_interest(
+                D(2008, 3, 1), D(2008, 8, 31), D(2008, 5, 1), 0.1, 1000, 2, 0
+            ),
+            "16.666667",
+        ),
+        (
+            lambda: bonds.accrued_interest(
+                D(2008, 3, 5), D(2008, 8, 31), D(2008, 5, 1), 0.1, 1000, 2, 0, False
+            ),
+            "15.555556",
+        ),
+        (
+            lambda: bonds.accrued_interest(
+                D(2008, 4, 5), D(2008, 8, 31), D(2008, 5, 1), 0.1, 1000, 2, 0, True
+            ),
+            "7.2222222",
+        ),
+        (
+            lambda: bonds.accrued_interest_at_maturity(D(2008, 4, 1), D(2008, 6, 15), 0.1, 1000, 3),
+            "20.54794521",
+        ),
+        (
+            lambda: bonds.price(D(2008, 2, 15), D(2017, 11, 15), 0.0575, 0.065, 100, 2, 0),
+            "94.63436",
+        ),
+        (
+            lambda: bonds.yield_to_maturity(
+                D(2008, 2, 15), D(2016, 11, 15), 0.0575, 95.04287, 100, 2, 0
+            ),
+            "0.065",
+        ),
+        (
+            lambda: bonds.macaulay_duration(D(2018, 7, 1), D(2048, 1, 1), 0.08, 0.09, 2, 1),
+            "10.9191453",
+        ),
+        (
+            lambda: bonds.modified_duration(D(2008, 1, 1), D(2016, 1, 1), 0.08, 0.09, 2, 1),
+            "5.73567",
+        ),
+    ],
+)
+def test_the_spreadsheet_worked_examples(call, printed):
+    result = call()
+    if not isinstance(printed, str):
+        assert result == printed and type(result) is type(printed)
+        return
+    decimals = len(printed.partition(".")[2])
+    assert f"{result:.{decimals}f}" == printed
+
+
+def test_basis_names_are_their_codes():
+    s, m = D(2021, 2, 28), D(2031, 8, 31)
+    for code, name in enumerate(["30/360", "actual/actual", "actual/360", "actual/365", "30e/360"]):
+        assert bonds.price(s, m, 0.04, 0.05, 100, 2, name) == bonds.price(
+            s, m, 0.04, 0.05, 100, 2, code
+        )
+
+
+# --- LibreOffice, a second opinion ----------------------------------------------------------
+
+
+def tricky_date(rng):
+    year, month = rng.randrange(1995, 2045), rng.randrange(1, 13)
+    last = ((D(year + 1, 1, 1) if month == 12 else D(year, month + 1, 1)) - D(year, month, 1)).days
+    day = rng.choice([1, 14, 15, 28, 29, 30, 31, last, last - 1, rng.randrange(1, 29)])
+    return D(year, month, min(day, last))
+
+
+def random_bonds(count, seed):
+    """Settlement and maturity on the 28th to 31st, at the ends of February and of other
+    months, on and beside coupon dates, for each basis and frequency."""
+    rng = random.Random(seed)
+    cases = []
+    while len(cases) < count:
+        settlement, maturity = sorted((tricky_date(rng), tricky_date(rng)))
+        if rng.random() < 0.3:  # a maturity at the end of its month
+            year, month = settlement.year + rng.randrange(12), rng.choice([2, 2, 4, 8, 11, 12])
+            maturity = (
+                D(year + 1, 1, 1) if month == 12 else D(year, month + 1, 1)
+            ) - datetime.timedelta(1)
+        if rng.random() < 0.15:  # on a coupon date, or a day beside it
+            on = (
+                bonds.previous_coupon_date(settlement, maturity, 2)
+                if settlement < maturity
+                else settlement
+            )
+            settlement = on + datetime.timedelta(rng.choice([-1, 0, 1]))
+        if not settlement < maturity:
+            continue
+        rate = rng.choice([0.0, 0.03, 0.0575, 0.08, 0.125])
+        yld = rng.choice([0.001, 0.01, 0.05, 0.09, 0.2])
+        cases.append((settlement, maturity, rng.choice([1, 2, 4]), rng.randrange(5), rate, yld))
+    return cases
+
+
+def excel_date(d):
+    return f"DATE({d.year},{d.month},{d.day})"
+
+
+def coupons_after(s, m, f, b):
+    return bonds.coupon_count(s, m, f, b)
+
+
+# Each compared function: its formula, this module's value, which cases LibreOffice agrees on
+# by Excel's published definition (and why not elsewhere), and the tolerance.
+EPOCH = D(1970, 1, 1)
+COMPARED = {
+    # (LibreOffice writes 15 digits.)
+    "YEARFRAC": (
+        "YEARFRAC({s},{m},{b})",
+        lambda s, m, f, b, r, y: bonds.year_fraction(s, m, b),
+        lambda s, m, f, b, r, y: True,
+        1e-14,
+    ),
+    "COUPDAYBS": (
+        "COUPDAYBS({s},{m},{f},{b})",
+        lambda s, m, f, b, r, y: bonds.coupon_days_before_settlement(s, m, f, b),
+        lambda s, m, f, b, r, y: True,
+        0.0,
+    ),
+    "COUPDAYS": (
+        "COUPDAYS({s},{m},{f},{b})",
+        lambda s, m, f, b, r, y: bonds.coupon_days(s, m, f, b),
+        lambda s, m, f, b, r, y: True,
+        0.0,
+    ),
+    "COUPDAYSNC": (
+        "COUPDAYSNC({s},{m},{f},{b})",
+        lambda s, m, f, b, r, y: bonds.coupon_days_after_settlement(s, m, f, b),
+        lambda s, m, f, b, r, y: True,
+        0.0,
+    ),
+    "COUPNUM": (
+        "COUPNUM({s},{m},{f},{b})",
+        lambda s, m, f, b, r, y: bonds.coupon_count(s, m, f, b),
+        lambda s, m, f, b, r, y: True,
+        0.0,
+    ),
+    "COUPPCD": (
+        "COUPPCD({s},{m},{f},{b})-DATE(1970,1,1)",
+        lambda s, m, f, b, r, y: (bonds.previous_coupon_date(s, m, f, b) - EPOCH).days,
+        lambda s, m, f, b, r, y: True,
+        0.0,
+    ),
+    "COUPNCD": (
+        "COUPNCD({s},{m},{f},{b})-DATE(1970,1,1)",
+        lambda s, m, f, b, r, y: (bonds.next_coupon_date(s, m, f, b) - EPOCH).days,
+        lambda s, m, f, b, r, y: True,
+        0.0,
+    ),
+    # LibreOffice counts DSC in actual days under bases 2 and 3 (Excel: E - A), and discounts a
+    # last period at compound interest (Excel: simple).
+    "PRICE": (
+        "PRICE({s},{m},{r},{y},100,{f},{b})",
+        lambda s, m, f, b, r, y: bonds.price(s, m, r, y, 100.0, f, b),
+        lambda s, m, f, b, r, y: b in (0, 1, 4) and coupons_after(s, m, f, b) > 1,
+        1e-13,
+    ),
+    # LibreOffice refuses a zero rate (Excel's page too; negative ones only are refused here),
+    # and counts the days by its own rules under bases 0, 1 and 4 (here: year_fraction's,
+    # which it reproduces in YEARFRAC).
+    "ACCRINTM": (
+        "ACCRINTM({s},{m},{r},1000,{b})",
+        lambda s, m, f, b, r, y: bonds.accrued_interest_at_maturity(s, m, r, 1000.0, b),
+        lambda s, m, f, b, r, y: r > 0 and b in (2, 3),
+        1e-13,
+    ),
+}
+# Not compared: DURATION and MDURATION, where LibreOffice differs from Excel's published sum on
+# most cases of bases 1 to 3 and some of the others (Excel's worked examples hold above), and
+# YIELD, whose iteration stops up to 1e-5 from the root at high yields (the round trips below
+# hold to the last bit).
+
+
+@pytest.fixture(scope="module")
+def libreoffice_values(tmp_path_factory):
+    if shutil.which("soffice") is None:
+        pytest.skip("LibreOffice (soffice) is not installed")
+    cases = random_bonds(400, seed=2026)
+    rows = []
+    for s, m, f, b, r, y in cases:
+        p = bonds.price(s, m, r, y, 100.0, f, b)
+        fields = dict(s=excel_date(s), m=excel_date(m), f=f, b=b, r=r, y=y, p=p)
+        # As text with 15 decimals of mantissa, so that no cell format rounds it.
+        rows.append(
+            "\t".join(
+                f'=TEXT({formula.format(**fields)};"0.00000000000000E+00")'
+                for formula, *_ in COMPARED.values()
+            )
+        )
+    folder = tmp_path_factory.mktemp("libreoffice")
+    sheet = folder / "bonds.tsv"
+    sheet.write_text("\n".join(rows) + "\n")
+    subprocess.run(
+        [
+            "soffice",
+            "--headless",
+            "-env:UserInstallation=file://" + str(folder / "profile"),
+            "--convert-to",
+            "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,false,false,false,-1",
+            "--infilter=CSV:9,34,76,1,,1033,false,false,false,false,true",
+            "--outdir",
+            str(folder / "out"),
+            str(sheet),
+        ],
+        capture_output=True,
+        timeout=600,
+        check=True,
+    )
+    written = next(pathlib.Path(folder / "out").glob("*.csv")).read_text().splitlines()
+    return cases, [line.split("\t") for line in written]
+
+
+@pytest.mark.parametrize("name", list(COMPARED))
+def test_libreoffice_agrees_where_it_follows_excel(libreoffice_values, name):
+    cases, table = libreoffice_values
+    column = list(COMPARED).index(name)
+    _, ours, agrees, tolerance = COMPARED[name]
+    compared = 0
+    for case, row in zip(cases, table, strict=True):
+        if not agrees(*case):
+            continue
+        theirs, mine = float(row[column]), ours(*case)
+        assert abs(theirs - mine) <= tolerance * max(1.0, abs(mine)), (name, case, theirs, mine)
+        compared += 1
+    assert compared >= 100
+
+
+# --- yields to the last bit -------------------------------------------------------------------
+
+
+def bracketing(settlement, maturity, rate, pr, redemption, frequency, basis, y):
+    """Whether the prices at y and at a neighbouring double lie on both sides of pr."""
+    at = bonds.price(settlement, maturity, rate, y, redemption, frequency, basis)
+    if at == pr:
+        return True
+    step = math.inf if at > pr else -math.inf  # the price falls as the yield rises
+    beside = bonds.price(
+        settlement, maturity, rate, math.nextafter(y, step), redemption, frequency, basis
+    )
+    return (beside - pr) * (at - pr) <= 0.0 and abs(at - pr) <= abs(beside - pr)
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_yield_round_trips_to_the_last_bit(seed):
+    rng = random.Random(seed)
+    for _ in range(300):
+        settlement = D(2000, 1, 1) + datetime.timedelta(rng.randrange(9000))
+        maturity = settlement + datetime.timedelta(rng.choice([3, 40, 200, 800, 4000, 11000]))
+        frequency, basis = rng.choice([1, 2, 4]), rng.randrange(5)
+        rate = rng.choice([0.0, 0.001, 0.04, 0.15])
+        # negative yields, deep discounts and prices close to maturity
+        y = rng.choice([-0.5 * frequency, -0.02, 0.0, 1e-9, 0.03, 0.4, 3.0])
+        redemption = rng.choice([100.0, 50.0, 150.0])
+        days_left = bonds.coupon_days(settlement, maturity, frequency, basis) - (
+            bonds.coupon_days_before_settlement(settlement, maturity, frequency, basis)
+        )
+        if days_left <= 0:  # E - A, under actual/360 a period of 181 days or more: no yield
+            continue
+        pr = bonds.price(settlement, maturity, rate, y, redemption, frequency, basis)
+        found = bonds.yield_to_maturity(
+            settlement, maturity, rate, pr, redemption, frequency, basis
+        )
+        if bonds.coupon_count(settlement, maturity, frequency, basis) == 1:
+            # The closed form, whose difference of prices cancels for a tiny yield: its price.
+            again = bonds.price(settlement, maturity, rate, found, redemption, frequency, basis)
+            assert again == pytest.approx(pr, rel=1e-13)
+            continue
+        assert bracketing(settlement, maturity, rate, pr, redemption, frequency, basis, found)
+
+
+# --- refusals -----------------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (
+            lambda: bonds.price(D(2020, 1, 1), D(2020, 1, 1), 0.05, 0.05, 100, 2),
+            "settlement must be before maturity",
+        ),
+        (lambda: bonds.coupon_days(D(2020, 1, 1), D(2030, 1, 1), 3), "frequency must be 1, 2 or 4"),
+        (
+            lambda: bonds.coupon_days(D(2020, 1, 1), D(2030, 1, 1), 2, 5),
+            "basis must be 0, 1, 2, 3 or 4",
+        ),
+        (lambda: bonds.year_fraction(D(2020, 1, 1), D(2030, 1, 1), "actual/366"), "basis must be"),
+        (
+            lambda: bonds.price(D(2020, 1, 1), D(2030, 1, 1), -0.01, 0.05, 100, 2),
+            "rate must not be negative",
+        ),
+        (
+            lambda: bonds.price(D(2020, 1, 1), D(2030, 1, 1), 0.05, -2.0, 100, 2),
+            "yld must be above -frequency",
+        ),
+        (
+            lambda: bonds.price(D(2020, 1, 1), D(2030, 1, 1), 0.05, 0.05, 0.0, 2),
+            "redemption must be positive",
+        ),
+        (
+            lambda: bonds.yield_to_maturity(D(2020, 1, 1), D(2030, 1, 1), 0.05, 0.0, 100, 2),
+            "pr must be positive",
+        ),
+        (
+            lambda: bonds.macaulay_duration(D(2020, 1, 1), D(2030, 1, 1), -0.05, 0.05, 2),
+            "coupon must not be negative",
+        ),
+        (
+            lambda: bonds.accrued_interest(
+                D(2020, 1, 1), D(2020, 6, 30), D(2020, 1, 1), 0.05, 1000, 2
+            ),
+            "issue must be before settlement",
+        ),
+        (
+            lambda: bonds.accrued_interest_at_maturity(D(2020, 1, 1), D(2020, 6, 30), 0.05, 0.0),
+            "par must be positive",
+        ),
+    ],
+)
+def test_bad_input_is_refused_with_its_reason(call, message):
+    with pytest.raises(ValueError, match=f"^{message}"):
+        call()
+
+
+def test_dates_and_numbers_are_not_interchangeable():
+    np = pytest.importorskip("numpy")
+    with pytest.raises(TypeError):
+        bonds.coupon_days(738000.0, D(2030, 1, 1), 2)
+    with pytest.raises(TypeError):
+        bonds.price(D(2020, 1, 1), D(2030, 1, 1), D(2020, 1, 1), 0.05, 100, 2)
+    with pytest.raises(ValueError, match="NaT"):
+        bonds.coupon_days(np.datetime64("NaT", "D"), D(2030, 1, 1), 2)
+    # A datetime64 and a datetime count by their calendar day.
+    at = bonds.coupon_days_before_settlement(D(2020, 3, 5), D(2030, 1, 1), 2)
+    assert (
+        bonds.coupon_days_before_settlement(np.datetime64("2020-03-05T18:00"), D(2030, 1, 1), 2)
+        == at
+    )
+    assert (
+        bonds.coupon_days_before_settlement(datetime.datetime(2020, 3, 5, 23, 59), D(2030, 1, 1), 2)
+        == at
+    )
+    assert math.isnan(bonds.price(D(2020, 1, 1), D(2030, 1, 1), math.nan, 0.05, 100, 2))
+
+
+def test_one_bad_bond_in_a_book_is_named_by_its_position():
+    np = pytest.importorskip("numpy")
+    from pynumerra import vectorized
+
+    settlement = np.datetime64("2021-03-15") + np.arange(1_000_000) % 700
+    yields = np.full(settlement.size, 0.04)
+    yields[654_321] = -3.0
+    with pytest.raises(ValueError, match=r"^yld must be above -frequency \(at index 654321\)$"):
+        vectorized.bonds.price(settlement, np.datetime64("2035-06-30"), 0.05, yields, 100.0, 2)
+    with vectorized.errstate(rejected="nan"):
+        prices = vectorized.bonds.price(
+            settlement, np.datetime64("2035-06-30"), 0.05, yields, 100.0, 2
+        )
+    assert np.isnan(prices[654_321]) and np.count_nonzero(np.isnan(prices)) == 1
+    assert prices[7] == bonds.price(D(2021, 3, 22), D(2035, 6, 30), 0.05, 0.04, 100.0, 2)
