@@ -542,6 +542,64 @@ def option_books():
     print()
 
 
+def quantlib_bond_price(settlement, maturity, rate, yld):
+    """A 30/360 semi-annual bond priced by QuantLib from its dates: schedule, bond, price."""
+    day_count = ql.Thirty360(ql.Thirty360.BondBasis)
+    settle = ql.Date(settlement.day, settlement.month, settlement.year)
+    schedule = ql.Schedule(
+        settle, ql.Date(maturity.day, maturity.month, maturity.year), ql.Period(ql.Semiannual),
+        ql.NullCalendar(), ql.Unadjusted, ql.Unadjusted, ql.DateGeneration.Backward, False,
+    )  # fmt: skip
+    bond = ql.FixedRateBond(0, 100.0, schedule, [rate], day_count)
+    return ql.BondFunctions.cleanPrice(bond, yld, day_count, ql.Compounded, ql.Semiannual, settle)
+
+
+def bond_functions():
+    settlement, maturity = datetime.date(2024, 3, 15), datetime.date(2054, 3, 15)
+    ns_ = dict(b=pynumerra.bonds, s=settlement, m=maturity, qlp=quantlib_bond_price,
+               pb=floor.pybind11_seven)  # fmt: skip
+    ns_["pr"] = pynumerra.bonds.price(settlement, maturity, 0.045, 0.05, 100.0, 2)
+    ours = pynumerra.bonds.price(settlement, maturity, 0.045, 0.05, 100.0, 2)
+    theirs = quantlib_bond_price(settlement, maturity, 0.045, 0.05)
+    print("## Bonds: a 30-year semi-annual bond (ns per call)\n")
+    print(f"Clean price {ours!r} here, {theirs!r} from QuantLib's 30/360 bond basis.\n")
+    print("| call | pynumerra | minimal pybind11 | QuantLib | pynumerra / pybind11 "
+          "| QuantLib / pynumerra |")  # fmt: skip
+    print("|---|---|---|---|---|---|")
+    t_pb = seconds("pb(100.0, 105.0, 0.05, 0.5, 0.2, 0.0, True)", ns_)
+    rows = [
+        ("price", "b.price(s, m, 0.045, 0.05, 100.0, 2)", "qlp(s, m, 0.045, 0.05)"),
+        ("yield_to_maturity", "b.yield_to_maturity(s, m, 0.045, pr, 100.0, 2)", None),
+        ("macaulay_duration", "b.macaulay_duration(s, m, 0.045, 0.05, 2)", None),
+    ]
+    for name, call, quantlib in rows:
+        t_ours = seconds(call, ns_)
+        t_ql = seconds(quantlib, ns_) if quantlib else None
+        print(
+            f"| {name} | {ns(t_ours)} | {ns(t_pb)} | {ns(t_ql) if t_ql else 'n/a'} "
+            f"| {ratio(t_ours, t_pb)} | {ratio(t_ql, t_ours) if t_ql else 'n/a'} |"
+        )
+    print()
+    n = 1_000 if SMOKE else 1_000_000
+    rng = np.random.default_rng(17)
+    days = np.datetime64("2024-01-01") + rng.integers(0, 3650, n)
+    yields = rng.uniform(0.0, 0.1, n)
+    ns_.update(v=pynumerra.vectorized.bonds, floor=floor, days=days, yields=yields,
+               day_numbers=days.astype("int64"), m64=np.datetime64(maturity),
+               m_day=int(np.datetime64(maturity, "D").astype("int64")))  # fmt: skip
+    ours, loop = (
+        "v.price(days, m64, 0.045, yields, 100.0, 2)",
+        ("floor.loop_bond_price(day_numbers, m_day, 0.045, yields, 100.0, 2)"),
+    )
+    t_ours, t_loop = paired(ours, loop, ns_)
+    assert np.array_equal(eval(ours, ns_), eval(loop, ns_))
+    print(f"## Bonds: array forms ({n:,} bonds; ns per element)\n")
+    print("| function | pynumerra.vectorized | C++ loop | vectorized / C++ loop |")
+    print("|---|---|---|---|")
+    print(f"| price | {ns(t_ours / n)} | {ns(t_loop / n)} | {ratio(t_ours, t_loop)} |")
+    print()
+
+
 def main():
     global SMOKE
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
@@ -559,6 +617,7 @@ def main():
     cash_flows()
     option_pricing()
     option_books()
+    bond_functions()
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ import datetime
 import math
 
 import pynumerra
-from pynumerra import cashflows, equity, forwards, options, pricing, rates
+from pynumerra import bonds, cashflows, equity, forwards, options, pricing, rates
 
 print(pynumerra.__doc__)
 print()
@@ -75,7 +75,21 @@ try:
 except ValueError as error:
     print("  a call priced below its intrinsic value:", error)
 
-# The picture needs matplotlib (pip install 'pynumerra[plot]'); without it the tour ends here.
+print("Bonds")
+settled, matures = datetime.date(2024, 3, 15), datetime.date(2054, 3, 15)
+bond = (settled, matures, 0.045)  # 30 years, a 4.5% coupon paid twice a year
+clean = bonds.price(*bond, 0.05, 100, 2)
+print("  price at a 5% yield, per 100:                ", clean)
+print(
+    "  yield back from that price:                  ", bonds.yield_to_maturity(*bond, clean, 100, 2)
+)
+print("  Macaulay and modified duration, in years:    ", end=" ")
+print(bonds.macaulay_duration(*bond, 0.05, 2), bonds.modified_duration(*bond, 0.05, 2))
+print(
+    "  next coupon date:                            ", bonds.next_coupon_date(settled, matures, 2)
+)
+
+# The pictures need matplotlib (pip install 'pynumerra[plot]'); without it the tour ends here.
 try:
     import matplotlib
 except ImportError:
@@ -94,3 +108,16 @@ else:
     axes.legend()
     figure.savefig("option_prices.png", dpi=100, bbox_inches="tight")
     print("  payoff and prices drawn in option_prices.png")
+
+    # The bond's price against its yield, and the tangent its modified duration gives at 5%
+    # (settled on a coupon date, its clean price is its whole price).
+    yields = [0.001 * i for i in range(1, 121)]
+    figure, axes = pyplot.subplots(figsize=(7, 4))
+    axes.plot(yields, [bonds.price(*bond, y, 100, 2) for y in yields], label="price")
+    slope = -bonds.modified_duration(*bond, 0.05, 2) * clean
+    tangent = [clean + slope * (y - 0.05) for y in yields]
+    axes.plot(yields, tangent, "k--", label="duration tangent at 5%")
+    axes.set(xlabel="yield", ylabel="price per 100 (30 years, 4.5% coupon)")
+    axes.legend()
+    figure.savefig("bond_price_yield.png", dpi=100, bbox_inches="tight")
+    print("  the bond's price against its yield drawn in bond_price_yield.png")

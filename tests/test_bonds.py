@@ -303,6 +303,58 @@ def test_yield_round_trips_to_the_last_bit(seed):
         assert bracketing(settlement, maturity, rate, pr, redemption, frequency, basis, found)
 
 
+# --- QuantLib ---------------------------------------------------------------------------------
+
+
+def test_fixed_rate_bonds_agree_with_quantlib():
+    # A 30/360 bond from its dates, priced by QuantLib's BondFunctions: the same flows, the same
+    # times in periods (days over 180) and the same compounding, rounded otherwise.
+    ql = pytest.importorskip("QuantLib")
+    rng = random.Random(23)
+    day_count = ql.Thirty360(ql.Thirty360.BondBasis)
+    for _ in range(200):
+        settlement = D(2000, 1, 1) + datetime.timedelta(rng.randrange(9000))
+        maturity = D(
+            settlement.year + rng.randrange(1, 31), rng.randrange(1, 13), rng.randrange(1, 29)
+        )
+        rate, y = rng.choice([0.0, 0.02, 0.06]), rng.choice([-0.01, 0.001, 0.04, 0.12])
+        settle = ql.Date(settlement.day, settlement.month, settlement.year)
+        ql.Settings.instance().evaluationDate = settle
+        end = ql.Date(maturity.day, maturity.month, maturity.year)
+        schedule = ql.Schedule(  # from long before settlement, so that its period is regular
+            end - ql.Period(40, ql.Years),
+            end,
+            ql.Period(ql.Semiannual),
+            ql.NullCalendar(),
+            ql.Unadjusted,
+            ql.Unadjusted,
+            ql.DateGeneration.Backward,
+            False,
+        )
+        bond = ql.FixedRateBond(0, 100.0, schedule, [rate], day_count)
+        args = (day_count, ql.Compounded, ql.Semiannual, settle)
+        theirs = {
+            "price": ql.BondFunctions.cleanPrice(bond, y, *args),
+            "macaulay": ql.BondFunctions.duration(bond, y, *args[:3], ql.Duration.Macaulay, settle),
+            "modified": ql.BondFunctions.duration(bond, y, *args[:3], ql.Duration.Modified, settle),
+            "convexity": ql.BondFunctions.convexity(bond, y, *args),
+        }
+        ours = {
+            "price": bonds.price(settlement, maturity, rate, y, 100.0, 2, 0),
+            "macaulay": bonds.macaulay_duration(settlement, maturity, rate, y, 2, 0),
+            "modified": bonds.modified_duration(settlement, maturity, rate, y, 2, 0),
+            "convexity": bonds.convexity(settlement, maturity, rate, y, 2, 0),
+        }
+        if bonds.coupon_count(settlement, maturity, 2) == 1:
+            del theirs["price"], ours["price"]  # a last period at simple interest here
+        for name in ours:
+            assert ours[name] == pytest.approx(theirs[name], rel=1e-11), (
+                name,
+                settlement,
+                maturity,
+            )
+
+
 # --- refusals -----------------------------------------------------------------------------------
 
 

@@ -41,6 +41,25 @@ EXPECTED = {
     "pricing.bsm_theta": (100, 95, 0.05, 0.5, 0.2, 0.01, False),
     "pricing.bsm_implied_volatility": (3.0, 100, 110, 0.05, 0.5, 0.01),
     "pricing.binomial_price": (50, 50, 0.1, 5.0 / 12, 0.4, 5, 0.0, False, True),
+    "bonds.year_fraction": (datetime.date(2012, 1, 1), datetime.date(2012, 7, 30), 1),
+    "bonds.price": (datetime.date(2008, 2, 15), datetime.date(2017, 11, 15), 0.0575, 0.065, 100, 2),
+    "bonds.yield_to_maturity": (
+        datetime.date(2008, 2, 15),
+        datetime.date(2017, 11, 15),
+        0.0575,
+        94.63436,
+        100,
+        2,
+    ),
+    "bonds.macaulay_duration": (
+        datetime.date(2018, 7, 1),
+        datetime.date(2048, 1, 1),
+        0.08,
+        0.09,
+        2,
+        1,
+    ),
+    "bonds.convexity": (datetime.date(2018, 7, 1), datetime.date(2048, 1, 1), 0.08, 0.09, 2, 1),
 }
 CMAKE = shutil.which(
     "cmake", path=os.pathsep.join([os.path.dirname(sys.executable), os.environ.get("PATH", "")])

@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <tuple>
 
+#include "nr/bonds.hpp"
 #include "nr/cashflows.hpp"
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
@@ -148,6 +150,22 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
     def_loop(m, "loop_forward_price_cont_yield", &nr::forwards::forward_price_cont_yield);
     def_loop(m, "loop_price_risk_neutral_one_period", &nr::options::price_risk_neutral_one_period);
     def_loop(m, "loop_check_put_call_parity", &parity_with_defaults);
+    // Bond prices over settlement days (int64 day numbers) and yields, one maturity.
+    m.def("loop_bond_price",
+          [](const py::array_t<std::int64_t, py::array::c_style>& settlement, std::int64_t maturity,
+             double rate, const py::array_t<double, py::array::c_style>& yld, double redemption,
+             int frequency) {
+              if (settlement.size() != yld.size()) {
+                  throw py::value_error("arrays of one length only");
+              }
+              py::array_t<double> result(yld.size());
+              double* out = result.mutable_data();
+              for (py::ssize_t i = 0; i < yld.size(); ++i) {
+                  out[i] = nr::bonds::price(nr::Date{settlement.data()[i]}, nr::Date{maturity},
+                                            rate, yld.data()[i], redemption, frequency);
+              }
+              return result;
+          });
     m.def("vectorize_compound_discrete", py::vectorize(&nr::rates::compound_discrete), arg("p0"),
           arg("r"), arg("m"), arg("years"));
     if (PyModule_AddFunctions(m.ptr(), capi_methods) != 0) {

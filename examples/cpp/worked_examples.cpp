@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "nr/bonds.hpp"
 #include "nr/cashflows.hpp"
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
@@ -46,6 +47,19 @@ int main() {
          nr::pricing::bsm_implied_volatility(3.0, 100, 110, 0.05, 0.5, 0.01));
     show("pricing.binomial_price",
          nr::pricing::binomial_price(50, 50, 0.1, 5.0 / 12, 0.4, 5, 0.0, false, true));
+    // A bond settled on 2008-02-15 (day 13924) that matures on 2017-11-15 (day 17485), and one
+    // from 2018-07-01 (17713) to 2048-01-01 (28489) under actual/actual.
+    const nr::Date settled{13924}, matures{17485};
+    show("bonds.year_fraction",
+         nr::bonds::year_fraction(nr::Date{15340}, nr::Date{15551}, nr::Basis::actual_actual));
+    show("bonds.price", nr::bonds::price(settled, matures, 0.0575, 0.065, 100, 2));
+    show("bonds.yield_to_maturity",
+         nr::bonds::yield_to_maturity(settled, matures, 0.0575, 94.63436, 100, 2));
+    show("bonds.macaulay_duration",
+         nr::bonds::macaulay_duration(nr::Date{17713}, nr::Date{28489}, 0.08, 0.09, 2,
+                                      nr::Basis::actual_actual));
+    show("bonds.convexity", nr::bonds::convexity(nr::Date{17713}, nr::Date{28489}, 0.08, 0.09, 2,
+                                                 nr::Basis::actual_actual));
 
     try {
         nr::equity::ddm_gordon_growth(2.0, 0.1, 0.1);

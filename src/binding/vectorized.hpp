@@ -1089,6 +1089,9 @@ private:
                             return Annotation(std::move(*result));
                         }
                     }
+                } else {
+                    static_cast<void>(function);  // no direct call for these parameter types
+                    static_cast<void>(direct);
                 }
                 const py::tuple prepared =
                     py::make_tuple(Parameter<Param<Params>>::prepare(args)...);
