@@ -15,17 +15,20 @@ namespace {
 
 using day_counts::CouponPeriod;
 
-void require_basis(Basis basis) {
-    const int number = static_cast<int>(basis);
-    if (number < 0 || number > 4) {
-        throw std::invalid_argument("basis must be 0, 1, 2, 3 or 4");
+// Throws std::invalid_argument(message) where an argument is rejected (a NaN never is).
+void reject_if(bool rejected, const char* message) {
+    if (rejected) {
+        throw std::invalid_argument(message);
     }
 }
 
+void require_basis(Basis basis) {
+    const int number = static_cast<int>(basis);
+    reject_if(number < 0 || number > 4, "basis must be 0, 1, 2, 3 or 4");
+}
+
 void require_frequency(int frequency) {
-    if (frequency != 1 && frequency != 2 && frequency != 4) {
-        throw std::invalid_argument("frequency must be 1, 2 or 4");
-    }
+    reject_if(frequency != 1 && frequency != 2 && frequency != 4, "frequency must be 1, 2 or 4");
 }
 
 // The calendar's years 1 to 9999 (datetime.date's), which bound a bond's coupons to 40,000.
@@ -33,17 +36,14 @@ void require_dates(std::initializer_list<Date> dates) {
     const std::int64_t first = days_from_civil(1, 1, 1);
     const std::int64_t last = days_from_civil(9999, 12, 31);
     for (const Date date : dates) {
-        if (date.days < first || date.days > last) {
-            throw std::invalid_argument("dates must lie within the years 1 to 9999");
-        }
+        reject_if(date.days < first || date.days > last,
+                  "dates must lie within the years 1 to 9999");
     }
 }
 
 void require_bond(Date settlement, Date maturity, int frequency, Basis basis) {
     require_dates({settlement, maturity});
-    if (!(settlement < maturity)) {
-        throw std::invalid_argument("settlement must be before maturity");
-    }
+    reject_if(!(settlement < maturity), "settlement must be before maturity");
     require_frequency(frequency);
     require_basis(basis);
 }
@@ -89,9 +89,7 @@ Coupons coupons(Date settlement, Date maturity, int frequency, Basis basis) {
 }
 
 void require_yield(double yld, int frequency) {
-    if (yld <= -static_cast<double>(frequency)) {
-        throw std::invalid_argument("yld must be above -frequency");
-    }
+    reject_if(yld <= -static_cast<double>(frequency), "yld must be above -frequency");
 }
 
 // The bond's value at yld: its N-period form, for the price and the yield search.
@@ -201,11 +199,8 @@ Date next_coupon_date(Date settlement, Date maturity, int frequency, Basis basis
 }
 
 int coupon_count(Date settlement, Date maturity, int frequency, Basis basis) {
-    const std::int64_t count = coupons(settlement, maturity, frequency, basis).period.count;
-    if (count > std::numeric_limits<int>::max()) {
-        throw std::invalid_argument("maturity is too far from settlement to count its coupons");
-    }
-    return static_cast<int>(count);
+    // At most 40,000 coupons fit between the years 1 and 9999.
+    return static_cast<int>(coupons(settlement, maturity, frequency, basis).period.count);
 }
 
 double coupon_days(Date settlement, Date maturity, int frequency, Basis basis) {
@@ -227,17 +222,11 @@ double coupon_days_after_settlement(Date settlement, Date maturity, int frequenc
 double accrued_interest(Date issue, Date first_interest, Date settlement, double rate, double par,
                         int frequency, Basis basis, bool calc_method) {
     require_dates({issue, first_interest, settlement});
-    if (!(issue < settlement)) {
-        throw std::invalid_argument("issue must be before settlement");
-    }
+    reject_if(!(issue < settlement), "issue must be before settlement");
     require_frequency(frequency);
     require_basis(basis);
-    if (rate < 0.0) {
-        throw std::invalid_argument("rate must not be negative");
-    }
-    if (par <= 0.0) {
-        throw std::invalid_argument("par must be positive");
-    }
+    reject_if(rate < 0.0, "rate must not be negative");
+    reject_if(par <= 0.0, "par must be positive");
     const std::int64_t step = 12 / frequency;
     const CivilDate anchor = civil_from_days(first_interest.days);
     // The coupon dates around the accrual, counted from first_interest: k periods before it.
@@ -275,28 +264,18 @@ double accrued_interest(Date issue, Date first_interest, Date settlement, double
 double accrued_interest_at_maturity(Date issue, Date settlement, double rate, double par,
                                     Basis basis) {
     require_dates({issue, settlement});
-    if (!(issue < settlement)) {
-        throw std::invalid_argument("issue must be before settlement");
-    }
+    reject_if(!(issue < settlement), "issue must be before settlement");
     require_basis(basis);
-    if (rate < 0.0) {
-        throw std::invalid_argument("rate must not be negative");
-    }
-    if (par <= 0.0) {
-        throw std::invalid_argument("par must be positive");
-    }
+    reject_if(rate < 0.0, "rate must not be negative");
+    reject_if(par <= 0.0, "par must be positive");
     return (par * rate) * year_fraction(issue, settlement, basis);
 }
 
 double price(Date settlement, Date maturity, double rate, double yld, double redemption,
              int frequency, Basis basis) {
     const Coupons c = coupons(settlement, maturity, frequency, basis);
-    if (rate < 0.0) {
-        throw std::invalid_argument("rate must not be negative");
-    }
-    if (redemption <= 0.0) {
-        throw std::invalid_argument("redemption must be positive");
-    }
+    reject_if(rate < 0.0, "rate must not be negative");
+    reject_if(redemption <= 0.0, "redemption must be positive");
     require_yield(yld, frequency);
     return value_at(c, rate, yld, redemption, frequency);
 }
@@ -304,15 +283,9 @@ double price(Date settlement, Date maturity, double rate, double yld, double red
 double yield_to_maturity(Date settlement, Date maturity, double rate, double pr, double redemption,
                          int frequency, Basis basis) {
     const Coupons c = coupons(settlement, maturity, frequency, basis);
-    if (rate < 0.0) {
-        throw std::invalid_argument("rate must not be negative");
-    }
-    if (pr <= 0.0) {
-        throw std::invalid_argument("pr must be positive");
-    }
-    if (redemption <= 0.0) {
-        throw std::invalid_argument("redemption must be positive");
-    }
+    reject_if(rate < 0.0, "rate must not be negative");
+    reject_if(pr <= 0.0, "pr must be positive");
+    reject_if(redemption <= 0.0, "redemption must be positive");
     const double f = frequency;
     if (std::isnan(rate) || std::isnan(pr) || std::isnan(redemption)) {
         return std::numeric_limits<double>::quiet_NaN();
@@ -387,9 +360,7 @@ double yield_to_maturity(Date settlement, Date maturity, double rate, double pr,
 double macaulay_duration(Date settlement, Date maturity, double coupon, double yld, int frequency,
                          Basis basis) {
     const Coupons c = coupons(settlement, maturity, frequency, basis);
-    if (coupon < 0.0) {
-        throw std::invalid_argument("coupon must not be negative");
-    }
+    reject_if(coupon < 0.0, "coupon must not be negative");
     require_yield(yld, frequency);
     const FlowSums sums = flow_sums(c, coupon, yld, frequency);
     return (sums.timed / sums.value) / frequency;
@@ -404,9 +375,7 @@ double modified_duration(Date settlement, Date maturity, double coupon, double y
 double convexity(Date settlement, Date maturity, double coupon, double yld, int frequency,
                  Basis basis) {
     const Coupons c = coupons(settlement, maturity, frequency, basis);
-    if (coupon < 0.0) {
-        throw std::invalid_argument("coupon must not be negative");
-    }
+    reject_if(coupon < 0.0, "coupon must not be negative");
     require_yield(yld, frequency);
     const FlowSums sums = flow_sums(c, coupon, yld, frequency);
     return (sums.curved / sums.value) / (static_cast<double>(frequency) * frequency);

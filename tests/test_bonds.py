@@ -135,6 +135,16 @@ def coupons_after(s, m, f, b):
     return bonds.coupon_count(s, m, f, b)
 
 
+def coupon_function(function):
+    """A coupon function of a case, a date result as its day number (as the sheet gives it)."""
+
+    def of_case(s, m, f, b, r, y):
+        result = function(s, m, f, b)
+        return (result - EPOCH).days if isinstance(result, datetime.date) else result
+
+    return of_case
+
+
 # Each compared function: its formula, this module's value, which cases LibreOffice agrees on
 # by Excel's published definition (and why not elsewhere), and the tolerance.
 EPOCH = D(1970, 1, 1)
@@ -146,42 +156,17 @@ COMPARED = {
         lambda s, m, f, b, r, y: True,
         1e-14,
     ),
-    "COUPDAYBS": (
-        "COUPDAYBS({s},{m},{f},{b})",
-        lambda s, m, f, b, r, y: bonds.coupon_days_before_settlement(s, m, f, b),
-        lambda s, m, f, b, r, y: True,
-        0.0,
-    ),
-    "COUPDAYS": (
-        "COUPDAYS({s},{m},{f},{b})",
-        lambda s, m, f, b, r, y: bonds.coupon_days(s, m, f, b),
-        lambda s, m, f, b, r, y: True,
-        0.0,
-    ),
-    "COUPDAYSNC": (
-        "COUPDAYSNC({s},{m},{f},{b})",
-        lambda s, m, f, b, r, y: bonds.coupon_days_after_settlement(s, m, f, b),
-        lambda s, m, f, b, r, y: True,
-        0.0,
-    ),
-    "COUPNUM": (
-        "COUPNUM({s},{m},{f},{b})",
-        lambda s, m, f, b, r, y: bonds.coupon_count(s, m, f, b),
-        lambda s, m, f, b, r, y: True,
-        0.0,
-    ),
-    "COUPPCD": (
-        "COUPPCD({s},{m},{f},{b})-DATE(1970,1,1)",
-        lambda s, m, f, b, r, y: (bonds.previous_coupon_date(s, m, f, b) - EPOCH).days,
-        lambda s, m, f, b, r, y: True,
-        0.0,
-    ),
-    "COUPNCD": (
-        "COUPNCD({s},{m},{f},{b})-DATE(1970,1,1)",
-        lambda s, m, f, b, r, y: (bonds.next_coupon_date(s, m, f, b) - EPOCH).days,
-        lambda s, m, f, b, r, y: True,
-        0.0,
-    ),
+    **{
+        name: (f"{name}({{s}},{{m}},{{f}},{{b}}){shift}", days, lambda s, m, f, b, r, y: True, 0.0)
+        for name, days, shift in [
+            ("COUPDAYBS", coupon_function(bonds.coupon_days_before_settlement), ""),
+            ("COUPDAYS", coupon_function(bonds.coupon_days), ""),
+            ("COUPDAYSNC", coupon_function(bonds.coupon_days_after_settlement), ""),
+            ("COUPNUM", coupon_function(bonds.coupon_count), ""),
+            ("COUPPCD", coupon_function(bonds.previous_coupon_date), "-DATE(1970,1,1)"),
+            ("COUPNCD", coupon_function(bonds.next_coupon_date), "-DATE(1970,1,1)"),
+        ]
+    },
     # LibreOffice counts DSC in actual days under bases 2 and 3 (Excel: E - A), and discounts a
     # last period at compound interest (Excel: simple).
     "PRICE": (
