@@ -79,6 +79,11 @@ nr::cashflows::When parse<nr::cashflows::When>(const std::string& token) {
 }
 
 template <>
+nr::Basis parse<nr::Basis>(const std::string& token) {
+    return static_cast<nr::Basis>(std::strtol(token.c_str(), nullptr, 10));
+}
+
+template <>
 nr::Date parse<nr::Date>(const std::string& token) {
     return nr::Date{std::strtoll(token.c_str(), nullptr, 10)};
 }
