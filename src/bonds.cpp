@@ -106,15 +106,20 @@ double value_at(const Coupons& c, double rate, double yld, double redemption, in
     return (redemption * std::exp(-(N - 1.0) * L) + coupon * G) * std::exp(-c.x * L) - accrued;
 }
 
-// The sums over the flows of macaulay_duration and convexity: the flows' present values, and
-// those weighted by t_k and by t_k (t_k + 1) / b^2.
+// The sums over the flows of macaulay_duration and convexity, after their checks: the flows'
+// present values, those weighted by t_k, and, for convexity only (a second pow per flow),
+// those weighted by t_k (t_k + 1) / b^2.
 struct FlowSums {
     double value = 0.0;
     double timed = 0.0;
     double curved = 0.0;
 };
 
-FlowSums flow_sums(const Coupons& c, double coupon, double yld, int frequency) {
+FlowSums flow_sums(Date settlement, Date maturity, double coupon, double yld, int frequency,
+                   Basis basis, bool curvature) {
+    const Coupons c = coupons(settlement, maturity, frequency, basis);
+    reject_if(coupon < 0.0, "coupon must not be negative");
+    require_yield(yld, frequency);
     const double f = frequency;
     const double b = 1.0 + yld / f;
     const double flow = (100.0 * coupon) / f;
@@ -126,7 +131,9 @@ FlowSums flow_sums(const Coupons& c, double coupon, double yld, int frequency) {
         const double present = C / std::pow(b, t);
         sums.value = sums.value + present;
         sums.timed = sums.timed + t * present;
-        sums.curved = sums.curved + ((t * (t + 1.0)) * C) / std::pow(b, t + 2.0);
+        if (curvature) {
+            sums.curved = sums.curved + ((t * (t + 1.0)) * C) / std::pow(b, t + 2.0);
+        }
     }
     return sums;
 }
@@ -359,10 +366,7 @@ double yield_to_maturity(Date settlement, Date maturity, double rate, double pr,
 
 double macaulay_duration(Date settlement, Date maturity, double coupon, double yld, int frequency,
                          Basis basis) {
-    const Coupons c = coupons(settlement, maturity, frequency, basis);
-    reject_if(coupon < 0.0, "coupon must not be negative");
-    require_yield(yld, frequency);
-    const FlowSums sums = flow_sums(c, coupon, yld, frequency);
+    const FlowSums sums = flow_sums(settlement, maturity, coupon, yld, frequency, basis, false);
     return (sums.timed / sums.value) / frequency;
 }
 
@@ -374,10 +378,7 @@ double modified_duration(Date settlement, Date maturity, double coupon, double y
 
 double convexity(Date settlement, Date maturity, double coupon, double yld, int frequency,
                  Basis basis) {
-    const Coupons c = coupons(settlement, maturity, frequency, basis);
-    reject_if(coupon < 0.0, "coupon must not be negative");
-    require_yield(yld, frequency);
-    const FlowSums sums = flow_sums(c, coupon, yld, frequency);
+    const FlowSums sums = flow_sums(settlement, maturity, coupon, yld, frequency, basis, true);
     return (sums.curved / sums.value) / (static_cast<double>(frequency) * frequency);
 }
 
