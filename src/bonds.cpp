@@ -48,16 +48,21 @@ void require_bond(Date settlement, Date maturity, int frequency, Basis basis) {
     require_basis(basis);
 }
 
-// Days from start to end as A counts them.
-double accrual_days(Date start, Date end, Basis basis) {
+// Days from start to end as A counts them, with their calendar dates.
+double accrual_days(Date start, Date end, const CivilDate& start_date, const CivilDate& end_date,
+                    Basis basis) {
     switch (basis) {
         case Basis::us_30_360:
-            return static_cast<double>(day_counts::days_30_360_us(start, end));
+            return static_cast<double>(day_counts::days_30_360_us(start_date, end_date));
         case Basis::european_30_360:
-            return static_cast<double>(day_counts::days_30_360_european(start, end));
+            return static_cast<double>(day_counts::days_30_360_european(start_date, end_date));
         default:
             return static_cast<double>(end.days - start.days);
     }
+}
+
+double accrual_days(Date start, Date end, Basis basis) {
+    return accrual_days(start, end, civil_from_days(start.days), civil_from_days(end.days), basis);
 }
 
 // A coupon period's length as E counts it.
@@ -84,7 +89,8 @@ Coupons coupons(Date settlement, Date maturity, int frequency, Basis basis) {
     require_bond(settlement, maturity, frequency, basis);
     const CouponPeriod period = day_counts::coupon_period(settlement, maturity, frequency);
     const double E = period_days(period.previous, period.next, frequency, basis);
-    const double A = accrual_days(period.previous, settlement, basis);
+    const double A = accrual_days(period.previous, settlement, period.previous_date,
+                                  period.settlement_date, basis);
     return {period, E, A, (E - A) / E};
 }
 
@@ -101,8 +107,10 @@ double value_at(const Coupons& c, double rate, double yld, double redemption, in
     if (c.period.count == 1) {
         return (redemption + coupon) / (1.0 + c.x * (yld / f)) - accrued;
     }
-    const double L = std::log1p(yld / f);
-    const double G = L == 0.0 ? N : std::expm1(-N * L) / std::expm1(-L);
+    const double u = yld / f;
+    const double L = std::log1p(u);
+    // expm1(-L) is -u / (1 + u), which costs a division where expm1 costs a call.
+    const double G = L == 0.0 ? N : std::expm1(-N * L) / (-u / (1.0 + u));
     return (redemption * std::exp(-(N - 1.0) * L) + coupon * G) * std::exp(-c.x * L) - accrued;
 }
 

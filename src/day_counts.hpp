@@ -44,20 +44,24 @@ inline std::int64_t days_360(const CivilDate& start, const CivilDate& end, int s
 // on the last day of February counts as the 30th where the start is on one too, an end on the
 // 31st as the 30th where the start is on the 30th or 31st, and stays the 31st otherwise (a
 // start on February's last day included).
-inline std::int64_t days_30_360_us(Date start, Date end) {
-    const CivilDate a = civil_from_days(start.days);
-    const CivilDate b = civil_from_days(end.days);
+inline std::int64_t days_30_360_us(const CivilDate& a, const CivilDate& b) {
     const int d1 = is_last_day_of_month(a) ? 30 : a.day;
     const bool both_february = is_last_day_of_february(a) && is_last_day_of_february(b);
     const int d2 = both_february || (b.day == 31 && a.day >= 30) ? 30 : b.day;
     return days_360(a, b, d1, d2);
 }
 
+inline std::int64_t days_30_360_us(Date start, Date end) {
+    return days_30_360_us(civil_from_days(start.days), civil_from_days(end.days));
+}
+
 // The European 30/360 count: a 31st counts as the 30th, at either end.
-inline std::int64_t days_30_360_european(Date start, Date end) {
-    const CivilDate a = civil_from_days(start.days);
-    const CivilDate b = civil_from_days(end.days);
+inline std::int64_t days_30_360_european(const CivilDate& a, const CivilDate& b) {
     return days_360(a, b, a.day == 31 ? 30 : a.day, b.day == 31 ? 30 : b.day);
+}
+
+inline std::int64_t days_30_360_european(Date start, Date end) {
+    return days_30_360_european(civil_from_days(start.days), civil_from_days(end.days));
 }
 
 // The month number of a date, counted from year 0, and the date `months` before a coupon
@@ -66,39 +70,64 @@ inline std::int64_t month_number(const CivilDate& date) {
     return date.year * 12 + (date.month - 1);
 }
 
-inline Date months_before(const CivilDate& anchor, std::int64_t months) {
+inline CivilDate civil_months_before(const CivilDate& anchor, std::int64_t months) {
     const std::int64_t number = month_number(anchor) - months;
     const std::int64_t year = number >= 0 ? number / 12 : -((-number + 11) / 12);
     const int month = static_cast<int>(number - year * 12) + 1;
     const int length = days_in_month(year, month);
     const int day = is_last_day_of_month(anchor) || anchor.day > length ? length : anchor.day;
-    return Date{days_from_civil(year, month, day)};
+    return {year, month, day};
 }
 
-// The coupon period that holds settlement (previous < = settlement < next) and the number of
-// coupons from next to maturity, both counted.
+inline Date to_date(const CivilDate& date) {
+    return Date{days_from_civil(date.year, date.month, date.day)};
+}
+
+inline Date months_before(const CivilDate& anchor, std::int64_t months) {
+    return to_date(civil_months_before(anchor, months));
+}
+
+// Whether a falls after b in the calendar.
+inline bool is_after(const CivilDate& a, const CivilDate& b) {
+    if (a.year != b.year) {
+        return a.year > b.year;
+    }
+    return a.month != b.month ? a.month > b.month : a.day > b.day;
+}
+
+// The coupon period that holds settlement (previous < = settlement < next), the number of
+// coupons from next to maturity, both counted, and the calendar dates of previous and of
+// settlement (which the 30/360 counts take).
 struct CouponPeriod {
     Date previous;
     Date next;
     std::int64_t count;
+    CivilDate previous_date;
+    CivilDate settlement_date;
 };
 
+// Searched in calendar dates, each coupon date computed once.
 inline CouponPeriod coupon_period(Date settlement, Date maturity, int frequency) {
-    const std::int64_t step = 12 / frequency;
+    const int step = 12 / frequency;
     const CivilDate anchor = civil_from_days(maturity.days);
     const CivilDate at = civil_from_days(settlement.days);
     // A first guess from the months between them, then the exact count either way.
-    std::int64_t count = (month_number(anchor) - month_number(at)) / step;
+    std::int64_t count = static_cast<int>(month_number(anchor) - month_number(at)) / step;
     if (count < 1) {
         count = 1;
     }
-    while (months_before(anchor, count * step) > settlement) {
+    CivilDate previous = civil_months_before(anchor, count * step);
+    while (is_after(previous, at)) {
         ++count;
+        previous = civil_months_before(anchor, count * step);
     }
-    while (count > 1 && months_before(anchor, (count - 1) * step) <= settlement) {
+    CivilDate next = civil_months_before(anchor, (count - 1) * step);
+    while (count > 1 && !is_after(next, at)) {
         --count;
+        previous = next;
+        next = civil_months_before(anchor, (count - 1) * step);
     }
-    return {months_before(anchor, count * step), months_before(anchor, (count - 1) * step), count};
+    return {to_date(previous), to_date(next), count, previous, at};
 }
 
 }  // namespace nr::day_counts

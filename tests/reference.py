@@ -1075,8 +1075,9 @@ def bond_value(c, rate, yld, redemption, frequency):
     N = float(count)
     if count == 1:
         return div(redemption + coupon, 1.0 + x * (yld / f)) - accrued
-    L = log1p(yld / f)
-    G = N if L == 0.0 else div(expm1(-N * L), expm1(-L))
+    u = yld / f
+    L = log1p(u)
+    G = N if L == 0.0 else div(expm1(-N * L), div(-u, 1.0 + u))
     return (redemption * exp(-(N - 1.0) * L) + coupon * G) * exp(-x * L) - accrued
 
 

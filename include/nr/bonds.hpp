@@ -70,9 +70,9 @@ double accrued_interest_at_maturity(Date issue, Date settlement, double rate, do
                                     Basis basis = Basis::us_30_360);
 
 // N = 1: (redemption + c) / (1.0 + x * (yld / f)) - c * (A / E)
-// N > 1: with b = 1.0 + yld / f and G = 1 + 1 / b + ... + 1 / b^(N - 1) by Horner's rule
-//        (G = 1.0 + G / b, N - 1 times, from G = 1.0),
-//        (redemption / pow(b, N - 1) + c * G) / pow(b, x) - c * (A / E)
+// N > 1: with u = yld / f, L = log1p(u) and G = 1 + 1 / b + ... + 1 / b^(N - 1) (b = 1 + u)
+//        as G = expm1(-N * L) / (-u / (1.0 + u)) (G = N where L = 0.0),
+//        (redemption * exp(-(N - 1.0) * L) + c * G) * exp(-x * L) - c * (A / E)
 double price(Date settlement, Date maturity, double rate, double yld, double redemption,
              int frequency, Basis basis = Basis::us_30_360);
 

@@ -54,31 +54,35 @@ struct CivilDate {
     int day;    // 1 to 31
 };
 
-// Years are counted from March, so that the leap day ends a year; an era is 400 years.
+// Years are counted from March, so that the leap day ends a year; an era is 400 years. The
+// counts within an era are never negative, and are taken unsigned in 32 bits, where their
+// divisions by constants are cheapest.
 inline std::int64_t days_from_civil(std::int64_t year, int month, int day) {
     const std::int64_t y = year - (month <= 2 ? 1 : 0);
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t year_of_era = y - era * 400;
-    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t day_of_era =
+    const auto year_of_era = static_cast<std::uint32_t>(y - era * 400);
+    const auto month_from_march = static_cast<std::uint32_t>(month > 2 ? month - 3 : month + 9);
+    const std::uint32_t day_of_year =
+        (153 * month_from_march + 2) / 5 + static_cast<std::uint32_t>(day) - 1;
+    const std::uint32_t day_of_era =
         year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
+    return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
 }
 
 // The inverse of days_from_civil.
 inline CivilDate civil_from_days(std::int64_t days) {
     const std::int64_t z = days + 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t day_of_era = z - era * 146097;
-    const std::int64_t year_of_era =
+    const auto day_of_era = static_cast<std::uint32_t>(z - era * 146097);
+    const std::uint32_t year_of_era =
         (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    const std::int64_t day_of_year =
+    const std::uint32_t day_of_year =
         day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    const std::int64_t month_from_march = (5 * day_of_year + 2) / 153;
-    const int day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
-    const int month =
+    const std::uint32_t month_from_march = (5 * day_of_year + 2) / 153;
+    const auto day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
+    const auto month =
         static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
-    return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
+    return {static_cast<std::int64_t>(year_of_era) + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
 }  // namespace nr

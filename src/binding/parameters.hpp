@@ -579,6 +579,10 @@ struct Parameter<nr::Date> {
 
     static bool load(py::handle src, nr::Date& value) {
         require_datetime();
+        if (PyDate_CheckExact(src.ptr())) {  // the common case first
+            value = {day_of(src)};
+            return true;
+        }
         if (is_pandas_nat(src)) {
             throw py::value_error(kDateNaTMessage);
         }
