@@ -22,9 +22,12 @@ void reject_if(bool rejected, const char* message) {
     }
 }
 
-void require_basis(Basis basis) {
+// The spreadsheets' five bases; year_fraction takes actual/actual ISDA too.
+void require_basis(Basis basis, bool isda_taken = false) {
     const int number = static_cast<int>(basis);
-    reject_if(number < 0 || number > 4, "basis must be 0, 1, 2, 3 or 4");
+    reject_if(basis == Basis::actual_actual_isda && !isda_taken,
+              "basis 5, actual/actual isda, is year_fraction's alone");
+    reject_if(number < 0 || number > 5, "basis must be 0, 1, 2, 3 or 4");
 }
 
 void require_frequency(int frequency) {
@@ -150,7 +153,7 @@ FlowSums flow_sums(Date settlement, Date maturity, double coupon, double yld, in
 
 double year_fraction(Date start, Date end, Basis basis) {
     require_dates({start, end});
-    require_basis(basis);
+    require_basis(basis, true);
     if (end < start) {
         std::swap(start, end);
     }
@@ -201,6 +204,18 @@ double year_fraction(Date start, Date end, Basis basis) {
             return actual / 365.0;
         case Basis::european_30_360:
             return static_cast<double>(day_counts::days_30_360_european(start, end)) / 360.0;
+        case Basis::actual_actual_isda: {
+            const auto year_length = [](std::int64_t year) {
+                return day_counts::is_leap_year(year) ? 366.0 : 365.0;
+            };
+            if (a.year == b.year) {
+                return actual / year_length(a.year);
+            }
+            const auto first = static_cast<double>(days_from_civil(a.year + 1, 1, 1) - start.days);
+            const auto last = static_cast<double>(end.days - days_from_civil(b.year, 1, 1));
+            const auto whole_years = static_cast<double>(b.year - a.year - 1);
+            return (first / year_length(a.year) + whole_years) + last / year_length(b.year);
+        }
     }
     return std::numeric_limits<double>::quiet_NaN();  // unreachable: the basis was checked
 }

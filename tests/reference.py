@@ -874,18 +874,24 @@ def binomial_price(S, K, r, tau, sigma, steps, q=0.0, call=True, american=False)
 import datetime  # noqa: E402
 
 ROOTS |= {"yield_to_maturity"}
-BASIS_NAMES = ("30/360", "actual/actual", "actual/360", "actual/365", "30e/360")
+BASIS_NAMES = ("30/360", "actual/actual", "actual/360", "actual/365", "30e/360",
+               "actual/actual isda")  # fmt: skip
 BASIS_MESSAGE = (
     "basis must be 0, 1, 2, 3 or 4, or '30/360', 'actual/actual', 'actual/360', "
-    "'actual/365' or '30e/360'"
+    "'actual/365' or '30e/360' (year_fraction also 5, 'actual/actual isda')"
 )
+ISDA = 5
+
+
+def require_spreadsheet_basis(basis):
+    require(basis == ISDA, "basis 5, actual/actual isda, is year_fraction's alone")
 
 
 def basis_code(basis):
     if isinstance(basis, str):
         require(basis not in BASIS_NAMES, BASIS_MESSAGE)
         return BASIS_NAMES.index(basis)
-    require(basis not in range(5), BASIS_MESSAGE)
+    require(basis not in range(6), BASIS_MESSAGE)
     return int(basis)
 
 
@@ -951,6 +957,7 @@ def coupons(settlement, maturity, frequency, basis):
     settlement, maturity = as_date(settlement), as_date(maturity)
     require(not settlement < maturity, "settlement must be before maturity")
     require(frequency not in (1, 2, 4), "frequency must be 1, 2 or 4")
+    require_spreadsheet_basis(basis)
     step = 12 // frequency
     months = (maturity.year * 12 + maturity.month) - (settlement.year * 12 + settlement.month)
     count = max(1, months // step)
@@ -1001,7 +1008,14 @@ def year_fraction(start, end, basis=0):
         return actual / 360.0
     if basis == 3:
         return actual / 365.0
-    return float(days_european(a, b)) / 360.0
+    if basis == 4:
+        return float(days_european(a, b)) / 360.0
+    length = [366.0 if is_leap(year) else 365.0 for year in (a.year, b.year)]
+    if a.year == b.year:
+        return actual / length[0]
+    first = float((datetime.date(a.year + 1, 1, 1) - a).days)
+    last = float((b - datetime.date(b.year, 1, 1)).days)
+    return (first / length[0] + float(b.year - a.year - 1)) + last / length[1]
 
 
 def previous_coupon_date(settlement, maturity, frequency, basis=0):
@@ -1037,6 +1051,7 @@ def accrued_interest(issue, first_interest, settlement, rate, par, frequency, ba
     issue, first, settlement = as_date(issue), as_date(first_interest), as_date(settlement)
     require(not issue < settlement, "issue must be before settlement")
     require(frequency not in (1, 2, 4), "frequency must be 1, 2 or 4")
+    require_spreadsheet_basis(basis)
     require(rate < 0.0, "rate must not be negative")
     require(par <= 0.0, "par must be positive")
     step = 12 // frequency
@@ -1062,6 +1077,7 @@ def accrued_interest(issue, first_interest, settlement, rate, par, frequency, ba
 def accrued_interest_at_maturity(issue, settlement, rate, par, basis=0):
     basis = basis_code(basis)
     require(not as_date(issue) < as_date(settlement), "issue must be before settlement")
+    require_spreadsheet_basis(basis)
     require(rate < 0.0, "rate must not be negative")
     require(par <= 0.0, "par must be positive")
     return (par * rate) * year_fraction(issue, settlement, basis)

@@ -12,6 +12,8 @@ import pytest
 
 from pynumerra import bonds
 
+import reference
+
 D = datetime.date
 
 
@@ -290,6 +292,42 @@ def test_yield_round_trips_to_the_last_bit(seed):
 
 # --- QuantLib ---------------------------------------------------------------------------------
 
+# The ISDA 2006 examples of actual/actual (ISDA): each year's days over its own length.
+ISDA_EXAMPLES = [
+    (D(2003, 11, 1), D(2004, 5, 1), 61 / 365 + 121 / 366),
+    (D(1999, 2, 1), D(1999, 7, 1), 150 / 365),
+    (D(1999, 7, 1), D(2000, 7, 1), 184 / 365 + 182 / 366),
+    (D(2002, 8, 15), D(2003, 7, 15), 334 / 365),
+    (D(2003, 7, 15), D(2004, 1, 15), 170 / 365 + 14 / 366),
+    (D(1999, 7, 30), D(2000, 1, 30), 155 / 365 + 29 / 366),
+    (D(2000, 1, 30), D(2000, 6, 30), 152 / 366),
+    (D(1999, 11, 30), D(2000, 4, 30), 32 / 365 + 120 / 366),
+]
+
+
+@pytest.mark.parametrize("start, end, expected", ISDA_EXAMPLES)
+def test_actual_actual_isda_gives_the_isda_examples(start, end, expected):
+    ql = pytest.importorskip("QuantLib")
+    isda = ql.ActualActual(ql.ActualActual.ISDA)
+    theirs = isda.yearFraction(*(ql.Date(d.day, d.month, d.year) for d in (start, end)))
+    ours = bonds.year_fraction(start, end, "actual/actual isda")
+    # QuantLib adds -1 and two fractions within one year; here one fraction, correctly rounded.
+    assert ours == pytest.approx(expected, rel=1e-15) == theirs
+    assert bonds.year_fraction(end, start, 5) == ours
+
+
+def test_actual_actual_isda_agrees_with_quantlib_across_many_years():
+    ql = pytest.importorskip("QuantLib")
+    isda = ql.ActualActual(ql.ActualActual.ISDA)
+    rng = random.Random(23)
+    for _ in range(2_000):
+        start = D(1901, 1, 1) + datetime.timedelta(rng.randrange(73_000))
+        end = start + datetime.timedelta(rng.randrange(1, 20_000))
+        theirs = isda.yearFraction(*(ql.Date(d.day, d.month, d.year) for d in (start, end)))
+        ours = bonds.year_fraction(start, end, 5)
+        assert ours == pytest.approx(theirs, rel=1e-15, abs=1e-15), (start, end)
+        assert ours == reference.year_fraction(start, end, 5)
+
 
 def test_fixed_rate_bonds_agree_with_quantlib():
     # A 30/360 bond from its dates, priced by QuantLib's BondFunctions: the same flows, the same
@@ -352,8 +390,16 @@ def test_fixed_rate_bonds_agree_with_quantlib():
         ),
         (lambda: bonds.coupon_days(D(2020, 1, 1), D(2030, 1, 1), 3), "frequency must be 1, 2 or 4"),
         (
-            lambda: bonds.coupon_days(D(2020, 1, 1), D(2030, 1, 1), 2, 5),
+            lambda: bonds.coupon_days(D(2020, 1, 1), D(2030, 1, 1), 2, 6),
             "basis must be 0, 1, 2, 3 or 4",
+        ),
+        (
+            lambda: bonds.coupon_days(D(2020, 1, 1), D(2030, 1, 1), 2, "actual/actual isda"),
+            "basis 5, actual/actual isda, is year_fraction's alone",
+        ),
+        (
+            lambda: bonds.accrued_interest_at_maturity(D(2020, 1, 1), D(2030, 1, 1), 0.1, 100, 5),
+            "basis 5, actual/actual isda, is year_fraction's alone",
         ),
         (lambda: bonds.year_fraction(D(2020, 1, 1), D(2030, 1, 1), "actual/366"), "basis must be"),
         (

@@ -23,8 +23,9 @@
 //
 // Rejected input throws std::invalid_argument: "settlement must be before maturity",
 // "issue must be before settlement", "frequency must be 1, 2 or 4", "basis must be 0, 1, 2, 3
-// or 4", "rate must not be negative", "coupon must not be negative", "pr must be positive",
-// "redemption must be positive", "par must be positive", "yld must be above -frequency", and
+// or 4", "basis 5, actual/actual isda, is year_fraction's alone", "rate must not be negative",
+// "coupon must not be negative", "pr must be positive", "redemption must be positive",
+// "par must be positive", "yld must be above -frequency", and
 // "dates must lie within the years 1 to 9999" (the spreadsheets' and datetime.date's range).
 // NaN in a number goes through to the result.
 #pragma once
@@ -41,6 +42,9 @@ namespace nr::bonds {
 //      in one leap year or a 29th of February lies between them (an end on it included), 365
 //      otherwise; beyond a year the mean length of the calendar years from start's to end's.
 //   2: actual days / 360; 3: actual days / 365; 4: European 30/360 days / 360.
+//   5 (actual/actual ISDA): within one calendar year actual days / its length; across years
+//      (days to the next 1 January) / start's year length + whole years between
+//      + (days from end's 1 January) / end's year length, added in this order.
 double year_fraction(Date start, Date end, Basis basis = Basis::us_30_360);
 
 // PCD and NCD; N; E; A; the days from settlement to NCD as the spreadsheets' COUPDAYSNC counts

@@ -46,6 +46,9 @@ enum class Basis {
     actual_360 = 2,       // actual/360
     actual_365 = 3,       // actual/365
     european_30_360 = 4,  // European 30/360
+    // year_fraction's alone, no spreadsheet basis: ISDA 2006 actual/actual, the days in leap
+    // years over 366 and the others over 365.
+    actual_actual_isda = 5,
 };
 
 struct CivilDate {

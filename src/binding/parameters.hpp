@@ -381,14 +381,14 @@ struct Choices<nr::cashflows::When> {
 
 template <>
 struct Choices<nr::Basis> {
-    static constexpr const char* names[] = {"30/360", "actual/actual", "actual/360", "actual/365",
-                                            "30e/360"};
+    static constexpr const char* names[] = {"30/360",     "actual/actual", "actual/360",
+                                            "actual/365", "30e/360",       "actual/actual isda"};
     static constexpr const char* message =
         "basis must be 0, 1, 2, 3 or 4, or '30/360', 'actual/actual', 'actual/360', "
-        "'actual/365' or '30e/360'";
+        "'actual/365' or '30e/360' (year_fraction also 5, 'actual/actual isda')";
     static constexpr auto annotation = py::detail::const_name(
-        "typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', "
-        "'30e/360']");
+        "typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', "
+        "'actual/365', '30e/360', 'actual/actual isda']");
 };
 
 template <class T>

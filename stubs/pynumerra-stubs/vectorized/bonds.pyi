@@ -8,7 +8,7 @@ import numpy.typing
 import typing
 __all__: list[str] = ['accrued_interest', 'accrued_interest_at_maturity', 'convexity', 'coupon_count', 'coupon_days', 'coupon_days_after_settlement', 'coupon_days_before_settlement', 'macaulay_duration', 'modified_duration', 'next_coupon_date', 'previous_coupon_date', 'price', 'year_fraction', 'yield_to_maturity']
 @typing.overload
-def accrued_interest(issue: datetime.date, first_interest: datetime.date, settlement: datetime.date, rate: float, par: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, calc_method: bool = True, **kwargs) -> numpy.float64:
+def accrued_interest(issue: datetime.date, first_interest: datetime.date, settlement: datetime.date, rate: float, par: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, calc_method: bool = True, **kwargs) -> numpy.float64:
     """
     Interest accrued on a bond with periodic coupons
     """
@@ -18,7 +18,7 @@ def accrued_interest(issue: numpy.typing.ArrayLike, first_interest: numpy.typing
     Interest accrued on a bond with periodic coupons
     """
 @typing.overload
-def accrued_interest_at_maturity(issue: datetime.date, settlement: datetime.date, rate: float, par: float, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+def accrued_interest_at_maturity(issue: datetime.date, settlement: datetime.date, rate: float, par: float, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Interest accrued on a security that pays it at maturity
     """
@@ -28,7 +28,7 @@ def accrued_interest_at_maturity(issue: numpy.typing.ArrayLike, settlement: nump
     Interest accrued on a security that pays it at maturity
     """
 @typing.overload
-def convexity(settlement: datetime.date, maturity: datetime.date, coupon: float, yld: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+def convexity(settlement: datetime.date, maturity: datetime.date, coupon: float, yld: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Convexity of a bond's dirty price with respect to its annual yield
     """
@@ -38,7 +38,7 @@ def convexity(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLi
     Convexity of a bond's dirty price with respect to its annual yield
     """
 @typing.overload
-def coupon_count(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.int64:
+def coupon_count(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.int64:
     """
     Coupons payable from settlement to maturity
     """
@@ -48,7 +48,7 @@ def coupon_count(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.Arra
     Coupons payable from settlement to maturity
     """
 @typing.overload
-def coupon_days(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+def coupon_days(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Days in the coupon period that holds settlement
     """
@@ -58,7 +58,7 @@ def coupon_days(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.Array
     Days in the coupon period that holds settlement
     """
 @typing.overload
-def coupon_days_after_settlement(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+def coupon_days_after_settlement(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Days from settlement to the next coupon date
     """
@@ -68,7 +68,7 @@ def coupon_days_after_settlement(settlement: numpy.typing.ArrayLike, maturity: n
     Days from settlement to the next coupon date
     """
 @typing.overload
-def coupon_days_before_settlement(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+def coupon_days_before_settlement(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Days from the start of the coupon period to settlement
     """
@@ -78,7 +78,7 @@ def coupon_days_before_settlement(settlement: numpy.typing.ArrayLike, maturity: 
     Days from the start of the coupon period to settlement
     """
 @typing.overload
-def macaulay_duration(settlement: datetime.date, maturity: datetime.date, coupon: float, yld: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+def macaulay_duration(settlement: datetime.date, maturity: datetime.date, coupon: float, yld: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Macaulay duration in years of a bond with periodic coupons
     """
@@ -88,7 +88,7 @@ def macaulay_duration(settlement: numpy.typing.ArrayLike, maturity: numpy.typing
     Macaulay duration in years of a bond with periodic coupons
     """
 @typing.overload
-def modified_duration(settlement: datetime.date, maturity: datetime.date, coupon: float, yld: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+def modified_duration(settlement: datetime.date, maturity: datetime.date, coupon: float, yld: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Modified duration in years of a bond with periodic coupons
     """
@@ -98,7 +98,7 @@ def modified_duration(settlement: numpy.typing.ArrayLike, maturity: numpy.typing
     Modified duration in years of a bond with periodic coupons
     """
 @typing.overload
-def next_coupon_date(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.datetime64:
+def next_coupon_date(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.datetime64:
     """
     Coupon date after settlement
     """
@@ -108,7 +108,7 @@ def next_coupon_date(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.
     Coupon date after settlement
     """
 @typing.overload
-def previous_coupon_date(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.datetime64:
+def previous_coupon_date(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.datetime64:
     """
     Coupon date on or before settlement
     """
@@ -118,7 +118,7 @@ def previous_coupon_date(settlement: numpy.typing.ArrayLike, maturity: numpy.typ
     Coupon date on or before settlement
     """
 @typing.overload
-def price(settlement: datetime.date, maturity: datetime.date, rate: float, yld: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+def price(settlement: datetime.date, maturity: datetime.date, rate: float, yld: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Price per 100 of face value of a bond with periodic coupons
     """
@@ -128,7 +128,7 @@ def price(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, 
     Price per 100 of face value of a bond with periodic coupons
     """
 @typing.overload
-def year_fraction(start: datetime.date, end: datetime.date, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+def year_fraction(start: datetime.date, end: datetime.date, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Years between two dates by a day-count basis
     """
@@ -138,7 +138,7 @@ def year_fraction(start: numpy.typing.ArrayLike, end: numpy.typing.ArrayLike, ba
     Years between two dates by a day-count basis
     """
 @typing.overload
-def yield_to_maturity(settlement: datetime.date, maturity: datetime.date, rate: float, pr: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360'] = 0, **kwargs) -> numpy.float64:
+def yield_to_maturity(settlement: datetime.date, maturity: datetime.date, rate: float, pr: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Annual yield at which the bond's price equals pr
     """
