@@ -2,6 +2,7 @@
 random bonds, yields found to the last bit, and the refusals."""
 
 import datetime
+import html
 import math
 import pathlib
 import random
@@ -92,7 +93,7 @@ def test_basis_names_are_their_codes():
         )
 
 
-# --- LibreOffice, a second opinion ----------------------------------------------------------
+# --- LibreOffice and Gnumeric, second opinions ------------------------------------------------
 
 
 def tricky_date(rng):
@@ -147,69 +148,129 @@ def coupon_function(function):
     return of_case
 
 
-# Each compared function: its formula, this module's value, which cases LibreOffice agrees on
-# by Excel's published definition (and why not elsewhere), and the tolerance.
+def everywhere(s, m, f, b, r, y):
+    return True
+
+
+def gnumeric_dsc_is_excels(s, m, f, b):
+    """Gnumeric's DSC under 30/360: YEARFRAC's count from settlement to NCD, not E - A."""
+    counted = bonds.year_fraction(s, bonds.next_coupon_date(s, m, f, b), b) * 360.0
+    return round(counted) == bonds.coupon_days_after_settlement(s, m, f, b)
+
+
+def gnumeric_prices_as_excel(s, m, f, b, r, y):
+    # Gnumeric takes DSC as actual days under bases 2 and 3 and as its COUPDAYSNC under 0 and
+    # 4 (Excel: E - A on every basis).
+    return b == 1 or (b in (0, 4) and gnumeric_dsc_is_excels(s, m, f, b))
+
+
+def on_a_coupon_date(s, m, f, b, r, y):
+    # Gnumeric's DURATION weights the flows by whole periods 1 to N, as if settlement fell on a
+    # coupon date (Excel: k - 1 + DSC / E), which Excel's worked example does.
+    return bonds.coupon_days_before_settlement(s, m, f, b) == 0
+
+
+# Each compared function: its formula (pr is this module's price of the case), this module's
+# value, its tolerance, and for each engine the cases where it follows Excel's published
+# definition (the reasons beside them); an engine without an entry is not compared.
 EPOCH = D(1970, 1, 1)
 COMPARED = {
     # (LibreOffice writes 15 digits.)
     "YEARFRAC": (
         "YEARFRAC({s},{m},{b})",
         lambda s, m, f, b, r, y: bonds.year_fraction(s, m, b),
-        lambda s, m, f, b, r, y: True,
         1e-14,
+        {"libreoffice": everywhere, "gnumeric": everywhere},
     ),
     **{
-        name: (f"{name}({{s}},{{m}},{{f}},{{b}}){shift}", days, lambda s, m, f, b, r, y: True, 0.0)
-        for name, days, shift in [
-            ("COUPDAYBS", coupon_function(bonds.coupon_days_before_settlement), ""),
-            ("COUPDAYS", coupon_function(bonds.coupon_days), ""),
-            ("COUPDAYSNC", coupon_function(bonds.coupon_days_after_settlement), ""),
-            ("COUPNUM", coupon_function(bonds.coupon_count), ""),
-            ("COUPPCD", coupon_function(bonds.previous_coupon_date), "-DATE(1970,1,1)"),
-            ("COUPNCD", coupon_function(bonds.next_coupon_date), "-DATE(1970,1,1)"),
+        name: (
+            f"{name}({{s}},{{m}},{{f}},{{b}}){shift}",
+            days,
+            0.0,
+            {"libreoffice": everywhere, "gnumeric": gnumeric},
+        )
+        for name, days, shift, gnumeric in [
+            ("COUPDAYBS", coupon_function(bonds.coupon_days_before_settlement), "", everywhere),
+            ("COUPDAYS", coupon_function(bonds.coupon_days), "", everywhere),
+            (
+                "COUPDAYSNC",
+                coupon_function(bonds.coupon_days_after_settlement),
+                "",
+                lambda s, m, f, b, r, y: (
+                    gnumeric_dsc_is_excels(s, m, f, b) if b in (0, 4) else True
+                ),
+            ),
+            ("COUPNUM", coupon_function(bonds.coupon_count), "", everywhere),
+            ("COUPPCD", coupon_function(bonds.previous_coupon_date), "-DATE(1970,1,1)", everywhere),
+            ("COUPNCD", coupon_function(bonds.next_coupon_date), "-DATE(1970,1,1)", everywhere),
         ]
     },
-    # LibreOffice counts DSC in actual days under bases 2 and 3 (Excel: E - A), and discounts a
-    # last period at compound interest (Excel: simple).
     "PRICE": (
         "PRICE({s},{m},{r},{y},100,{f},{b})",
         lambda s, m, f, b, r, y: bonds.price(s, m, r, y, 100.0, f, b),
-        lambda s, m, f, b, r, y: b in (0, 1, 4) and coupons_after(s, m, f, b) > 1,
         1e-13,
+        {
+            # LibreOffice counts DSC in actual days under bases 2 and 3 (Excel: E - A), and
+            # discounts a last period at compound interest (Excel: simple).
+            "libreoffice": lambda s, m, f, b, r, y: (
+                b in (0, 1, 4) and coupons_after(s, m, f, b) > 1
+            ),
+            "gnumeric": gnumeric_prices_as_excel,
+        },
     ),
-    # LibreOffice refuses a zero rate (Excel's page too; negative ones only are refused here),
-    # and counts the days by its own rules under bases 0, 1 and 4 (here: year_fraction's,
-    # which it reproduces in YEARFRAC).
+    # LibreOffice's YIELD stops its iteration up to 1e-5 from the root at high yields;
+    # Gnumeric's finds the root of its own PRICE.
+    "YIELD": (
+        "YIELD({s},{m},{r},{pr},100,{f},{b})",
+        lambda s, m, f, b, r, y: bonds.yield_to_maturity(
+            s, m, r, bonds.price(s, m, r, y, 100.0, f, b), 100.0, f, b
+        ),
+        1e-12,
+        {"gnumeric": gnumeric_prices_as_excel},
+    ),
+    # LibreOffice's DURATION differs from Excel's published sum on most cases of bases 1 to 3
+    # and some of the others (Excel's worked examples hold above).
+    **{
+        name: (
+            f"{name}({{s}},{{m}},{{r}},{{y}},{{f}},{{b}})",
+            lambda s, m, f, b, r, y, duration=duration: duration(s, m, r, y, f, b),
+            1e-13,
+            {"gnumeric": on_a_coupon_date},
+        )
+        for name, duration in [
+            ("DURATION", bonds.macaulay_duration),
+            ("MDURATION", bonds.modified_duration),
+        ]
+    },
+    # Both refuse a zero rate (Excel's page too; negative ones only are refused here), and
+    # count the days by rules of their own under bases 0, 1 and 4 (LibreOffice: year_fraction's,
+    # which it reproduces in YEARFRAC; Gnumeric: actual/365 under basis 1).
     "ACCRINTM": (
         "ACCRINTM({s},{m},{r},1000,{b})",
         lambda s, m, f, b, r, y: bonds.accrued_interest_at_maturity(s, m, r, 1000.0, b),
-        lambda s, m, f, b, r, y: r > 0 and b in (2, 3),
         1e-13,
+        {
+            "libreoffice": lambda s, m, f, b, r, y: r > 0 and b in (2, 3),
+            "gnumeric": lambda s, m, f, b, r, y: r > 0 and b in (2, 3),
+        },
     ),
 }
-# Not compared: DURATION and MDURATION, where LibreOffice differs from Excel's published sum on
-# most cases of bases 1 to 3 and some of the others (Excel's worked examples hold above), and
-# YIELD, whose iteration stops up to 1e-5 from the root at high yields (the round trips below
-# hold to the last bit).
+CASES = random_bonds(2000, seed=2026)
 
 
-@pytest.fixture(scope="module")
-def libreoffice_values(tmp_path_factory):
-    if shutil.which("soffice") is None:
-        pytest.skip("LibreOffice (soffice) is not installed")
-    cases = random_bonds(400, seed=2026)
-    rows = []
-    for s, m, f, b, r, y in cases:
-        p = bonds.price(s, m, r, y, 100.0, f, b)
-        fields = dict(s=excel_date(s), m=excel_date(m), f=f, b=b, r=r, y=y, p=p)
-        # As text with 15 decimals of mantissa, so that no cell format rounds it.
-        rows.append(
-            "\t".join(
-                f'=TEXT({formula.format(**fields)};"0.00000000000000E+00")'
-                for formula, *_ in COMPARED.values()
-            )
-        )
-    folder = tmp_path_factory.mktemp("libreoffice")
+def sheet_formulas(case):
+    s, m, f, b, r, y = case
+    fields = dict(s=excel_date(s), m=excel_date(m), f=f, b=b, r=r, y=y)
+    fields["pr"] = repr(bonds.price(s, m, r, y, 100.0, f, b))
+    return [formula.format(**fields) for formula, *_ in COMPARED.values()]
+
+
+def libreoffice_table(folder):
+    # As text with 15 decimals of mantissa, so that no cell format rounds it.
+    rows = [
+        "\t".join(f'=TEXT({formula};"0.00000000000000E+00")' for formula in sheet_formulas(case))
+        for case in CASES
+    ]
     sheet = folder / "bonds.tsv"
     sheet.write_text("\n".join(rows) + "\n")
     subprocess.run(
@@ -229,22 +290,60 @@ def libreoffice_values(tmp_path_factory):
         check=True,
     )
     written = next(pathlib.Path(folder / "out").glob("*.csv")).read_text().splitlines()
-    return cases, [line.split("\t") for line in written]
+    return [line.split("\t") for line in written]
 
 
-@pytest.mark.parametrize("name", list(COMPARED))
-def test_libreoffice_agrees_where_it_follows_excel(libreoffice_values, name):
-    cases, table = libreoffice_values
-    column = list(COMPARED).index(name)
-    _, ours, agrees, tolerance = COMPARED[name]
-    compared = 0
-    for case, row in zip(cases, table, strict=True):
-        if not agrees(*case):
+def gnumeric_table(folder):
+    # A workbook in Gnumeric's own XML, whose values ssconvert writes with all their digits.
+    cells = "".join(
+        f'<gnm:Cell Row="{row}" Col="{column}">={html.escape(formula)}</gnm:Cell>'
+        for row, case in enumerate(CASES)
+        for column, formula in enumerate(sheet_formulas(case))
+    )
+    book = folder / "bonds.gnumeric"
+    book.write_text(
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">'
+        "<gnm:SheetNameIndex><gnm:SheetName>bonds</gnm:SheetName></gnm:SheetNameIndex>"
+        f"<gnm:Sheets><gnm:Sheet><gnm:Name>bonds</gnm:Name><gnm:MaxCol>{len(COMPARED)}</gnm:MaxCol>"
+        f"<gnm:MaxRow>{len(CASES)}</gnm:MaxRow><gnm:Cells>{cells}</gnm:Cells>"
+        "</gnm:Sheet></gnm:Sheets></gnm:Workbook>"
+    )
+    written = folder / "bonds.csv"
+    subprocess.run(
+        ["ssconvert", "--recalc", str(book), str(written)],
+        capture_output=True,
+        timeout=600,
+        check=True,
+    )
+    return [line.split(",") for line in written.read_text().splitlines()]
+
+
+ENGINES = {"libreoffice": ("soffice", libreoffice_table), "gnumeric": ("ssconvert", gnumeric_table)}
+
+
+# One test per engine, so that each recalculates its sheet once (whichever worker runs it).
+@pytest.mark.slow
+@pytest.mark.parametrize("engine", list(ENGINES))
+def test_spreadsheet_engines_agree_where_they_follow_excel(engine, tmp_path):
+    program, make_table = ENGINES[engine]
+    if shutil.which(program) is None:
+        pytest.skip(f"{engine} ({program}) is not installed")
+    table = make_table(tmp_path)
+    assert len(table) == len(CASES)
+    disagreements, compared = [], {}
+    for column, (name, (_, ours, tolerance, follows_excel)) in enumerate(COMPARED.items()):
+        if engine not in follows_excel:
             continue
-        theirs, mine = float(row[column]), ours(*case)
-        assert abs(theirs - mine) <= tolerance * max(1.0, abs(mine)), (name, case, theirs, mine)
-        compared += 1
-    assert compared >= 100
+        compared[name] = 0
+        for case, row in zip(CASES, table, strict=True):
+            if follows_excel[engine](*case):
+                theirs, mine = float(row[column]), ours(*case)
+                if abs(theirs - mine) > tolerance * max(1.0, abs(mine)):
+                    disagreements.append((name, case, theirs, mine))
+                compared[name] += 1
+    assert disagreements == []
+    assert min(compared.values()) >= 100, compared
 
 
 # --- yields to the last bit -------------------------------------------------------------------
