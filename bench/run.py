@@ -11,8 +11,13 @@ import argparse
 import datetime
 import math
 import os
+import pathlib
 import platform
+import shutil
 import statistics
+import subprocess
+import tempfile
+import time
 import timeit
 
 import dask.array as da
@@ -554,6 +559,71 @@ def quantlib_bond_price(settlement, maturity, rate, yld):
     return ql.BondFunctions.cleanPrice(bond, yld, day_count, ql.Compounded, ql.Semiannual, settle)
 
 
+def engine_run(engine, formula, count, folder):
+    """Seconds for a spreadsheet engine to load, recalculate and write count cells of formula."""
+    rows = [formula.format(y=0.05 + 1e-6 * (i % 100)) for i in range(count)]
+    if engine == "soffice":
+        sheet = folder / f"cells{count}.tsv"
+        sheet.write_text("".join(f"={row}\n" for row in rows))
+        command = [
+            "soffice", "--headless", f"-env:UserInstallation=file://{folder}/profile",
+            "--convert-to", "csv", "--infilter=CSV:9,34,76,1", "--outdir", str(folder / "out"),
+            str(sheet),
+        ]  # fmt: skip
+    else:
+        cells = "".join(
+            f'<gnm:Cell Row="{i}" Col="0">={row}</gnm:Cell>' for i, row in enumerate(rows)
+        )
+        sheet = folder / f"cells{count}.gnumeric"
+        sheet.write_text(
+            '<?xml version="1.0"?><gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">'
+            "<gnm:SheetNameIndex><gnm:SheetName>s</gnm:SheetName></gnm:SheetNameIndex>"
+            f"<gnm:Sheets><gnm:Sheet><gnm:Name>s</gnm:Name><gnm:MaxCol>1</gnm:MaxCol>"
+            f"<gnm:MaxRow>{count}</gnm:MaxRow><gnm:Cells>{cells}</gnm:Cells>"
+            "</gnm:Sheet></gnm:Sheets></gnm:Workbook>"
+        )
+        command = ["ssconvert", "--recalc", str(sheet), str(folder / f"cells{count}.csv")]
+    started = time.perf_counter()
+    subprocess.run(command, capture_output=True, check=True, timeout=600)
+    return time.perf_counter() - started
+
+
+def engine_seconds_per_cell(engine, formula):
+    """An engine's seconds per recalculated cell, its start-up taken out: the difference of a
+    large sheet's run and a small one's (medians of three), over the difference of cells."""
+    if shutil.which(engine) is None:
+        return None
+    small, large = 2_000, 22_000
+    with tempfile.TemporaryDirectory() as name:
+        folder = pathlib.Path(name)
+        engine_run(engine, formula, 10, folder)  # a first start writes the profile
+        runs = [[engine_run(engine, formula, n, folder) for n in (small, large)] for _ in range(3)]
+    return (statistics.median(r[1] for r in runs) - statistics.median(r[0] for r in runs)) / (
+        large - small
+    )
+
+
+def spreadsheet_engines(ns_):
+    print("## Bonds: spreadsheet engines, the same bond (ns per cell recalculated)\n")
+    print("A cell's load, recalculation and writing, the engine's start-up taken out: the "
+          "difference between sheets of 22,000 and 2,000 cells, over 20,000.\n")  # fmt: skip
+    print("| call | pynumerra | LibreOffice | Gnumeric | LibreOffice / pynumerra "
+          "| Gnumeric / pynumerra |")  # fmt: skip
+    print("|---|---|---|---|---|---|")
+    bond = "DATE(2024,3,15),DATE(2054,3,15),0.045"
+    for name, call, formula in [
+        ("price", "b.price(s, m, 0.045, 0.05, 100.0, 2)", f"PRICE({bond},{{y}},100,2,0)"),
+        ("yield_to_maturity", "b.yield_to_maturity(s, m, 0.045, pr, 100.0, 2)",
+         f"YIELD({bond},{ns_['pr']!r},100,2,0)"),
+    ]:  # fmt: skip
+        t_ours = seconds(call, ns_)
+        engines = [engine_seconds_per_cell(e, formula) for e in ("soffice", "ssconvert")]
+        cells = [ns(t) if t else "not installed" for t in engines]
+        ratios = [ratio(t, t_ours) if t else "n/a" for t in engines]
+        print(f"| {name} | {ns(t_ours)} | {cells[0]} | {cells[1]} | {ratios[0]} | {ratios[1]} |")
+    print()
+
+
 def bond_functions():
     settlement, maturity = datetime.date(2024, 3, 15), datetime.date(2054, 3, 15)
     ns_ = dict(b=pynumerra.bonds, s=settlement, m=maturity, qlp=quantlib_bond_price,
@@ -580,6 +650,8 @@ def bond_functions():
             f"| {ratio(t_ours, t_pb)} | {ratio(t_ql, t_ours) if t_ql else 'n/a'} |"
         )
     print()
+    if not SMOKE:
+        spreadsheet_engines(ns_)
     n = 1_000 if SMOKE else 1_000_000
     rng = np.random.default_rng(17)
     days = np.datetime64("2024-01-01") + rng.integers(0, 3650, n)
