@@ -349,42 +349,10 @@ double yield_to_maturity(Date settlement, Date maturity, double rate, double pr,
             break;
         }
     }
-    double y = f * std::expm1(L);
-    if (!(y > -f)) {
-        y = std::nextafter(-f, 0.0);
-    }
-    // The neighbours: step outwards from y, doubling the doubles passed, until the gap changes
-    // sign (the domain's ends are reached at the latest), then bisect.
-    const double g = gap(y);
-    if (g == 0.0) {
-        return y;
-    }
-    const int sign = g > 0.0 ? 1 : -1;
+    const double y = f * std::expm1(L);
     const double lowest = std::nextafter(-f, 0.0);
-    const double highest = std::numeric_limits<double>::max();
-    double near = y;
-    double far = y;
-    for (std::int64_t count = 1;; count *= 2) {
-        far = roots::doubles_away(near, sign * count);
-        if (sign < 0 && !(far > lowest)) {
-            far = lowest;
-        } else if (sign > 0 && !(far < highest)) {
-            far = highest;
-        }
-        const double at_far = gap(far);
-        if (at_far == 0.0) {
-            return far;
-        }
-        if ((at_far > 0.0 ? 1 : -1) != sign || far == lowest || far == highest) {
-            break;
-        }
-        near = far;
-    }
-    const roots::Ends ends = roots::bisect_doubles(
-        [&](double at) { return static_cast<roots::wide>(gap(at)); }, near, far, sign);
-    const double lower = std::min(ends.near, ends.far);
-    const double upper = std::max(ends.near, ends.far);
-    return std::fabs(gap(upper)) < std::fabs(gap(lower)) ? upper : lower;
+    return roots::root_of_falling(gap, y > -f ? y : lowest, lowest,
+                                  std::numeric_limits<double>::max());
 }
 
 double macaulay_duration(Date settlement, Date maturity, double coupon, double yld, int frequency,

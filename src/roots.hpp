@@ -674,4 +674,40 @@ Least golden_section_minimum(const F& f, double a, double b) {
     return {fc < fd ? c : d, std::min(fc, fd)};
 }
 
+// The root of an f that falls across [lowest, highest] and changes sign once there, to the
+// last bit: of the two neighbouring doubles whose values bracket zero, the one whose value is
+// nearer zero (the lower on a tie). From a guess it steps outwards (upwards where f > 0),
+// doubling the doubles passed, until f's sign changes or an end is reached, then bisects.
+template <class F>
+double root_of_falling(const F& f, double guess, double lowest, double highest) {
+    const double at_guess = f(guess);
+    if (at_guess == 0.0) {
+        return guess;
+    }
+    const int sign = at_guess > 0.0 ? 1 : -1;
+    double near = guess;
+    double far = guess;
+    for (std::int64_t count = 1;; count *= 2) {
+        far = doubles_away(near, sign * count);
+        if (sign < 0 && !(far > lowest)) {
+            far = lowest;
+        } else if (sign > 0 && !(far < highest)) {
+            far = highest;
+        }
+        const double at_far = f(far);
+        if (at_far == 0.0) {
+            return far;
+        }
+        if ((at_far > 0.0 ? 1 : -1) != sign || far == lowest || far == highest) {
+            break;
+        }
+        near = far;
+    }
+    const Ends ends =
+        bisect_doubles([&](double at) { return static_cast<wide>(f(at)); }, near, far, sign);
+    const double lower = std::min(ends.near, ends.far);
+    const double upper = std::max(ends.near, ends.far);
+    return std::fabs(f(upper)) < std::fabs(f(lower)) ? upper : lower;
+}
+
 }  // namespace nr::roots
