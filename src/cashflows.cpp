@@ -657,6 +657,38 @@ void require_period(double per) {
     }
 }
 
+// Throws std::invalid_argument(message) where an argument is rejected (a NaN never is).
+void reject_if(bool rejected, const char* message) {
+    if (rejected) {
+        throw std::invalid_argument(message);
+    }
+}
+
+// cumprinc's and cumipmt's arguments, truncated and checked: n, s, e.
+struct PaymentSpan {
+    double n;
+    double s;
+    double e;
+};
+
+PaymentSpan payment_span(double rate, double nper, double pv, double start_period,
+                         double end_period) {
+    const PaymentSpan span{std::trunc(nper), std::trunc(start_period), std::trunc(end_period)};
+    reject_if(rate <= 0.0, "rate must be positive");
+    reject_if(span.n < 1.0, "nper must be at least 1");
+    reject_if(pv <= 0.0, "pv must be positive");
+    reject_if(span.s < 1.0, "start_period must be at least 1");
+    reject_if(span.e < span.s, "end_period must not be before start_period");
+    reject_if(span.e > span.n, "end_period must not exceed nper");
+    return span;
+}
+
+// log(a / b) for a and b of one sign, without the quotient's overflow or underflow.
+double log_of_ratio(double a, double b) {
+    const double ratio = a / b;
+    return std::isnormal(ratio) ? std::log(ratio) : std::log(std::fabs(a)) - std::log(std::fabs(b));
+}
+
 // ---- rate: the annuity balance ---------------------------------------------------------------
 
 // expm1(u) - u and r - log1p(r), each without cancellation where it is small: by their
@@ -1016,6 +1048,73 @@ double xirr(Values values, const std::vector<std::int64_t>& dates) {
                         DayPowers(values, std::move(to_last), false, last - group_dates[final],
                                   by_date[final], sum),
                         changes == 1);
+}
+
+double cumprinc(double rate, double nper, double pv, double start_period, double end_period,
+                When when) {
+    const PaymentSpan span = payment_span(rate, nper, pv, start_period, end_period);
+    if (when == When::begin && span.s == 1.0) {
+        const double first = cashflows::pmt(rate, span.n, pv, 0.0, when);
+        if (span.e == 1.0) {
+            return first;
+        }
+        const double grown = annuity_factors(rate, span.e - 1.0, When::end).factor;
+        return first + cashflows::ppmt(rate, 2.0, span.n, pv, 0.0, when) * grown;
+    }
+    const double grown = annuity_factors(rate, span.e - span.s + 1.0, When::end).factor;
+    return cashflows::ppmt(rate, span.s, span.n, pv, 0.0, when) * grown;
+}
+
+double cumipmt(double rate, double nper, double pv, double start_period, double end_period,
+               When when) {
+    const PaymentSpan span = payment_span(rate, nper, pv, start_period, end_period);
+    const double payments = (span.e - span.s + 1.0) * cashflows::pmt(rate, span.n, pv, 0.0, when);
+    return payments - cumprinc(rate, nper, pv, start_period, end_period, when);
+}
+
+double effect(double nominal_rate, double npery) {
+    const double n = std::trunc(npery);
+    reject_if(nominal_rate <= 0.0, "nominal_rate must be positive");
+    reject_if(n < 1.0, "npery must be at least 1");
+    return std::expm1(n * std::log1p(nominal_rate / n));
+}
+
+double nominal(double effect_rate, double npery) {
+    const double n = std::trunc(npery);
+    reject_if(effect_rate <= 0.0, "effect_rate must be positive");
+    reject_if(n < 1.0, "npery must be at least 1");
+    return n * std::expm1(std::log1p(effect_rate) / n);
+}
+
+double fvschedule(double principal, Values schedule) {
+    double value = principal;
+    for (const double rate : schedule) {
+        value = value * (1.0 + rate);
+    }
+    return value;
+}
+
+double pduration(double rate, double pv, double fv) {
+    reject_if(rate <= 0.0, "rate must be positive");
+    reject_if(pv <= 0.0, "pv must be positive");
+    reject_if(fv <= 0.0, "fv must be positive");
+    return log_of_ratio(fv, pv) / std::log1p(rate);
+}
+
+double rri(double nper, double pv, double fv) {
+    reject_if(nper <= 0.0, "nper must be positive");
+    if (pv == 0.0 && fv == 0.0) {
+        return 0.0;
+    }
+    reject_if(pv == 0.0, "pv must not be zero");
+    reject_if((pv < 0.0 && fv > 0.0) || (pv > 0.0 && fv < 0.0),
+              "pv and fv must not have opposite signs");
+    return std::expm1(log_of_ratio(fv, pv) / nper);
+}
+
+double ispmt(double rate, double per, double nper, double pv) {
+    reject_if(nper == 0.0, "nper must not be zero");
+    return (pv * rate) * (per / nper - 1.0);
 }
 
 }  // namespace nr::cashflows

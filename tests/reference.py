@@ -359,6 +359,93 @@ def xnpv(rate, values, dates):
     return total
 
 
+def _trunc(x):
+    return float(math.trunc(x)) if math.isfinite(x) else x
+
+
+def _payment_span(rate, nper, pv, start_period, end_period):
+    n, s, e = _trunc(nper), _trunc(start_period), _trunc(end_period)
+    require(rate <= 0.0, "rate must be positive")
+    require(n < 1.0, "nper must be at least 1")
+    require(pv <= 0.0, "pv must be positive")
+    require(s < 1.0, "start_period must be at least 1")
+    require(e < s, "end_period must not be before start_period")
+    require(e > n, "end_period must not exceed nper")
+    return n, s, e
+
+
+def _span_factor(rate, m):
+    _, growth_less_one = growth_and_less_one(rate, m)
+    return _annuity_factor(rate, m, 0.0, growth_less_one)
+
+
+def cumprinc(rate, nper, pv, start_period, end_period, when=0):
+    w = timing(when)
+    n, s, e = _payment_span(rate, nper, pv, start_period, end_period)
+    if w == 1.0 and s == 1.0:
+        first = pmt(rate, n, pv, 0.0, when)
+        if e == 1.0:
+            return first
+        return first + ppmt(rate, 2.0, n, pv, 0.0, when) * _span_factor(rate, e - 1.0)
+    return ppmt(rate, s, n, pv, 0.0, when) * _span_factor(rate, e - s + 1.0)
+
+
+def cumipmt(rate, nper, pv, start_period, end_period, when=0):
+    timing(when)
+    n, s, e = _payment_span(rate, nper, pv, start_period, end_period)
+    payments = (e - s + 1.0) * pmt(rate, n, pv, 0.0, when)
+    return payments - cumprinc(rate, nper, pv, start_period, end_period, when)
+
+
+def effect(nominal_rate, npery):
+    n = _trunc(npery)
+    require(nominal_rate <= 0.0, "nominal_rate must be positive")
+    require(n < 1.0, "npery must be at least 1")
+    return expm1(n * log1p(div(nominal_rate, n)))
+
+
+def nominal(effect_rate, npery):
+    n = _trunc(npery)
+    require(effect_rate <= 0.0, "effect_rate must be positive")
+    require(n < 1.0, "npery must be at least 1")
+    return n * expm1(div(log1p(effect_rate), n))
+
+
+def fvschedule(principal, schedule):
+    value = principal
+    for rate in schedule:
+        value = value * (1.0 + rate)
+    return value
+
+
+def _log_of_ratio(a, b):
+    ratio = div(a, b)
+    if math.isfinite(ratio) and abs(ratio) >= sys.float_info.min:
+        return log(ratio)
+    return log(abs(a)) - log(abs(b))
+
+
+def pduration(rate, pv, fv):
+    require(rate <= 0.0, "rate must be positive")
+    require(pv <= 0.0, "pv must be positive")
+    require(fv <= 0.0, "fv must be positive")
+    return div(_log_of_ratio(fv, pv), log1p(rate))
+
+
+def rri(nper, pv, fv):
+    require(nper <= 0.0, "nper must be positive")
+    if pv == 0.0 and fv == 0.0:
+        return 0.0
+    require(pv == 0.0, "pv must not be zero")
+    require((pv < 0.0 < fv) or (pv > 0.0 > fv), "pv and fv must not have opposite signs")
+    return expm1(div(_log_of_ratio(fv, pv), nper))
+
+
+def ispmt(rate, per, nper, pv):
+    require(nper == 0.0, "nper must not be zero")
+    return (pv * rate) * (div(per, nper) - 1.0)
+
+
 # --- pricing -----------------------------------------------------------------------------
 # The pricing family's own double-double arithmetic, exp, log and normal distribution
 # (src/double_double.hpp, src/normal.hpp), in the same operations, with the tables read from

@@ -190,6 +190,51 @@ REJECTS.update(
     }
 )
 
+# The spreadsheets' annuity and rate functions (a superset of the truncated periods' refusals).
+_SPAN = {"rate": 0.01, "nper": 24.0, "pv": 1000.0, "start_period": 3.0, "end_period": 12.0}
+REJECTS.update(
+    {
+        name: (
+            lambda a: (
+                (a["rate"] <= 0)
+                | (a["nper"] < 1)
+                | (a["pv"] <= 0)
+                | (a["start_period"] < 1)
+                | (a["end_period"] < a["start_period"])
+                | (a["end_period"] > a["nper"])
+            ),
+            _SPAN,
+        )
+        for name in ("cumipmt", "cumprinc")
+    }
+)
+REJECTS.update(
+    {
+        "effect": (
+            lambda a: (a["nominal_rate"] <= 0) | (a["npery"] < 1),
+            {"nominal_rate": 0.05, "npery": 12.0},
+        ),
+        "nominal": (
+            lambda a: (a["effect_rate"] <= 0) | (a["npery"] < 1),
+            {"effect_rate": 0.05, "npery": 12.0},
+        ),
+        "pduration": (
+            lambda a: (a["rate"] <= 0) | (a["pv"] <= 0) | (a["fv"] <= 0),
+            {"rate": 0.05, "pv": 100.0, "fv": 150.0},
+        ),
+        "rri": (
+            lambda a: (
+                (a["nper"] <= 0)
+                | ((a["pv"] == 0) & (a["fv"] != 0))
+                | ((a["pv"] < 0) & (a["fv"] > 0))
+                | ((a["pv"] > 0) & (a["fv"] < 0))
+            ),
+            {"nper": 5.0, "pv": 100.0, "fv": 150.0},
+        ),
+        "ispmt": (lambda a: a["nper"] == 0, {"nper": 12.0}),
+    }
+)
+
 # Counts whose cost grows with their value (the steps of a tree): the generic tests draw them
 # below this.
 SMALL_COUNTS = {"steps": 40}

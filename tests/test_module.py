@@ -232,6 +232,42 @@ API = {
             "values dates",
             "Internal rate of return of dated cash flows, the root closest to zero",
         ),
+        (
+            "cumipmt",
+            "rate nper pv start_period end_period when=0",
+            "Interest paid on a loan from one payment to another",
+        ),
+        (
+            "cumprinc",
+            "rate nper pv start_period end_period when=0",
+            "Principal repaid on a loan from one payment to another",
+        ),
+        (
+            "effect",
+            "nominal_rate npery",
+            "Effective annual rate of a nominal rate compounded npery times",
+        ),
+        (
+            "nominal",
+            "effect_rate npery",
+            "Nominal annual rate of an effective rate compounded npery times",
+        ),
+        (
+            "fvschedule",
+            "principal schedule",
+            "Future value of a principal grown by a series of rates",
+        ),
+        (
+            "pduration",
+            "rate pv fv",
+            "Number of periods for a present value to reach a value",
+        ),
+        ("rri", "nper pv fv", "Rate per period that grows a present value to a future value"),
+        (
+            "ispmt",
+            "rate per nper pv",
+            "Interest of a period of a loan repaid in equal parts of principal",
+        ),
     ],
     "pricing": [
         (

@@ -184,4 +184,57 @@ double xnpv(double rate, Values values, const std::vector<std::int64_t>& dates);
 // zero.
 double xirr(Values values, const std::vector<std::int64_t>& dates);
 
+// ---- the spreadsheets' other annuity and rate functions --------------------------------------
+// As the spreadsheets define them (CUMIPMT, CUMPRINC, EFFECT, NOMINAL, FVSCHEDULE, PDURATION,
+// RRI, ISPMT), refusing what they refuse; nper, start_period, end_period and npery are
+// truncated to whole numbers where the spreadsheets truncate them.
+
+// The principal repaid from payment start_period to end_period of a loan of pv (fv = 0), with
+// n = trunc(nper), s = trunc(start_period), e = trunc(end_period): the principal parts grow
+// by 1 + rate from one payment to the next, so with F(m) = expm1(m * log1p(rate)) / rate,
+//   ppmt(rate, s, n, pv, 0.0, when) * F(e - s + 1),
+// and with When::begin and s == 1, where the first payment is all principal,
+//   pmt(rate, n, pv, 0.0, when) + ppmt(rate, 2.0, n, pv, 0.0, when) * F(e - 1) (0.0 for e = 1).
+// Throws std::invalid_argument "rate must be positive", "nper must be at least 1", "pv must be
+// positive", "start_period must be at least 1", "end_period must not be before start_period"
+// and "end_period must not exceed nper" (after truncation).
+double cumprinc(double rate, double nper, double pv, double start_period, double end_period,
+                When when = When::end);
+
+// The interest paid from payment start_period to end_period: the payments less the principal,
+// (e - s + 1) * pmt(rate, n, pv, 0.0, when) - cumprinc(...). It keeps the error of the
+// payments' sum, so where the interest is a small part of them (late in a long loan) its
+// relative error grows by their ratio. Throws as cumprinc.
+double cumipmt(double rate, double nper, double pv, double start_period, double end_period,
+               When when = When::end);
+
+// With n = trunc(npery): expm1(n * log1p(nominal_rate / n)) ((1 + nominal_rate / n)^n - 1).
+// Throws std::invalid_argument "nominal_rate must be positive" and "npery must be at least 1".
+double effect(double nominal_rate, double npery);
+
+// With n = trunc(npery): n * expm1(log1p(effect_rate) / n) (n * ((1 + effect_rate)^(1 / n) - 1)).
+// Throws std::invalid_argument "effect_rate must be positive" and "npery must be at least 1".
+double nominal(double effect_rate, double npery);
+
+// principal grown by each rate in turn: value = value * (1.0 + rate), in list order.
+double fvschedule(double principal, Values schedule);
+
+// The periods for pv to grow to fv at rate: log(fv / pv) / log1p(rate), with
+// log(fv) - log(pv) in place of log(fv / pv) where the quotient overflows or underflows.
+// Throws std::invalid_argument "rate must be positive", "pv must be positive" and "fv must be
+// positive".
+double pduration(double rate, double pv, double fv);
+
+// The rate per period that grows pv to fv in nper periods: expm1(log(fv / pv) / nper)
+// ((fv / pv)^(1 / nper) - 1), with log(|fv|) - log(|pv|) as pduration where the quotient
+// overflows or underflows; 0.0 where pv and fv are both zero, as the spreadsheets give.
+// Throws std::invalid_argument "nper must be positive", "pv must not be zero" and "pv and fv
+// must not have opposite signs".
+double rri(double nper, double pv, double fv);
+
+// The interest of period per (counted from 0) of a loan of pv repaid in nper equal parts of
+// principal: (pv * rate) * (per / nper - 1.0). Throws std::invalid_argument "nper must not be
+// zero".
+double ispmt(double rate, double per, double nper, double pv);
+
 }  // namespace nr::cashflows

@@ -195,6 +195,25 @@ struct Cashflows {
         m.def("xirr", &xirr,
               "Internal rate of return of dated cash flows, the root closest to zero",
               arg("values"), arg("dates"));
+        m.def("cumipmt", &cumipmt, "Interest paid on a loan from one payment to another",
+              arg("rate"), arg("nper"), arg("pv"), arg("start_period"), arg("end_period"),
+              arg("when") = When::end);
+        m.def("cumprinc", &cumprinc, "Principal repaid on a loan from one payment to another",
+              arg("rate"), arg("nper"), arg("pv"), arg("start_period"), arg("end_period"),
+              arg("when") = When::end);
+        m.def("effect", &effect, "Effective annual rate of a nominal rate compounded npery times",
+              arg("nominal_rate"), arg("npery"));
+        m.def("nominal", &nominal,
+              "Nominal annual rate of an effective rate compounded npery times", arg("effect_rate"),
+              arg("npery"));
+        m.def("fvschedule", &fvschedule, "Future value of a principal grown by a series of rates",
+              arg("principal"), arg("schedule"));
+        m.def("pduration", &pduration, "Number of periods for a present value to reach a value",
+              arg("rate"), arg("pv"), arg("fv"));
+        m.def("rri", &rri, "Rate per period that grows a present value to a future value",
+              arg("nper"), arg("pv"), arg("fv"));
+        m.def("ispmt", &ispmt, "Interest of a period of a loan repaid in equal parts of principal",
+              arg("rate"), arg("per"), arg("nper"), arg("pv"));
     }
 };
 

@@ -7,10 +7,26 @@ import datetime
 import numpy
 import numpy.typing
 import typing
-__all__: list[str] = ['fv', 'ipmt', 'irr', 'mirr', 'nper', 'npv', 'pmt', 'ppmt', 'pv', 'rate', 'xirr', 'xnpv']
+__all__: list[str] = ['cumipmt', 'cumprinc', 'effect', 'fv', 'fvschedule', 'ipmt', 'irr', 'ispmt', 'mirr', 'nominal', 'nper', 'npv', 'pduration', 'pmt', 'ppmt', 'pv', 'rate', 'rri', 'xirr', 'xnpv']
+def cumipmt(rate: typing.SupportsFloat | typing.SupportsIndex, nper: typing.SupportsFloat | typing.SupportsIndex, pv: typing.SupportsFloat | typing.SupportsIndex, start_period: typing.SupportsFloat | typing.SupportsIndex, end_period: typing.SupportsFloat | typing.SupportsIndex, when: typing.Literal[0, 1, 'end', 'begin'] = 0) -> float:
+    """
+    Interest paid on a loan from one payment to another
+    """
+def cumprinc(rate: typing.SupportsFloat | typing.SupportsIndex, nper: typing.SupportsFloat | typing.SupportsIndex, pv: typing.SupportsFloat | typing.SupportsIndex, start_period: typing.SupportsFloat | typing.SupportsIndex, end_period: typing.SupportsFloat | typing.SupportsIndex, when: typing.Literal[0, 1, 'end', 'begin'] = 0) -> float:
+    """
+    Principal repaid on a loan from one payment to another
+    """
+def effect(nominal_rate: typing.SupportsFloat | typing.SupportsIndex, npery: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    Effective annual rate of a nominal rate compounded npery times
+    """
 def fv(rate: typing.SupportsFloat | typing.SupportsIndex, nper: typing.SupportsFloat | typing.SupportsIndex, pmt: typing.SupportsFloat | typing.SupportsIndex, pv: typing.SupportsFloat | typing.SupportsIndex, when: typing.Literal[0, 1, 'end', 'begin'] = 0) -> float:
     """
     Future value of a present value and a series of equal payments
+    """
+def fvschedule(principal: typing.SupportsFloat | typing.SupportsIndex, schedule: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex]) -> float:
+    """
+    Future value of a principal grown by a series of rates
     """
 def ipmt(rate: typing.SupportsFloat | typing.SupportsIndex, per: typing.SupportsFloat | typing.SupportsIndex, nper: typing.SupportsFloat | typing.SupportsIndex, pv: typing.SupportsFloat | typing.SupportsIndex, fv: typing.SupportsFloat | typing.SupportsIndex = 0.0, when: typing.Literal[0, 1, 'end', 'begin'] = 0) -> float:
     """
@@ -20,9 +36,17 @@ def irr(values: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsI
     """
     Internal rate of return of cash flows one period apart, the root closest to zero
     """
+def ispmt(rate: typing.SupportsFloat | typing.SupportsIndex, per: typing.SupportsFloat | typing.SupportsIndex, nper: typing.SupportsFloat | typing.SupportsIndex, pv: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    Interest of a period of a loan repaid in equal parts of principal
+    """
 def mirr(values: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex], finance_rate: typing.SupportsFloat | typing.SupportsIndex, reinvest_rate: typing.SupportsFloat | typing.SupportsIndex) -> float:
     """
     Modified internal rate of return of cash flows one period apart
+    """
+def nominal(effect_rate: typing.SupportsFloat | typing.SupportsIndex, npery: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    Nominal annual rate of an effective rate compounded npery times
     """
 def nper(rate: typing.SupportsFloat | typing.SupportsIndex, pmt: typing.SupportsFloat | typing.SupportsIndex, pv: typing.SupportsFloat | typing.SupportsIndex, fv: typing.SupportsFloat | typing.SupportsIndex = 0.0, when: typing.Literal[0, 1, 'end', 'begin'] = 0) -> float:
     """
@@ -31,6 +55,10 @@ def nper(rate: typing.SupportsFloat | typing.SupportsIndex, pmt: typing.Supports
 def npv(rate: typing.SupportsFloat | typing.SupportsIndex, values: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex]) -> float:
     """
     Net present value of cash flows one period apart, the first undiscounted
+    """
+def pduration(rate: typing.SupportsFloat | typing.SupportsIndex, pv: typing.SupportsFloat | typing.SupportsIndex, fv: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    Number of periods for a present value to reach a value
     """
 def pmt(rate: typing.SupportsFloat | typing.SupportsIndex, nper: typing.SupportsFloat | typing.SupportsIndex, pv: typing.SupportsFloat | typing.SupportsIndex, fv: typing.SupportsFloat | typing.SupportsIndex = 0.0, when: typing.Literal[0, 1, 'end', 'begin'] = 0) -> float:
     """
@@ -47,6 +75,10 @@ def pv(rate: typing.SupportsFloat | typing.SupportsIndex, nper: typing.SupportsF
 def rate(nper: typing.SupportsFloat | typing.SupportsIndex, pmt: typing.SupportsFloat | typing.SupportsIndex, pv: typing.SupportsFloat | typing.SupportsIndex, fv: typing.SupportsFloat | typing.SupportsIndex = 0.0, when: typing.Literal[0, 1, 'end', 'begin'] = 0) -> float:
     """
     Rate per period of an annuity, the root closest to zero
+    """
+def rri(nper: typing.SupportsFloat | typing.SupportsIndex, pv: typing.SupportsFloat | typing.SupportsIndex, fv: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    Rate per period that grows a present value to a future value
     """
 def xirr(values: collections.abc.Iterable[typing.SupportsFloat | typing.SupportsIndex], dates: collections.abc.Iterable[datetime.date] | numpy.typing.NDArray[numpy.datetime64]) -> float:
     """

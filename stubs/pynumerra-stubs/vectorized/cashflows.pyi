@@ -7,7 +7,37 @@ import datetime
 import numpy
 import numpy.typing
 import typing
-__all__: list[str] = ['fv', 'ipmt', 'irr', 'mirr', 'nper', 'npv', 'pmt', 'ppmt', 'pv', 'rate', 'xirr', 'xnpv']
+__all__: list[str] = ['cumipmt', 'cumprinc', 'effect', 'fv', 'fvschedule', 'ipmt', 'irr', 'ispmt', 'mirr', 'nominal', 'nper', 'npv', 'pduration', 'pmt', 'ppmt', 'pv', 'rate', 'rri', 'xirr', 'xnpv']
+@typing.overload
+def cumipmt(rate: float, nper: float, pv: float, start_period: float, end_period: float, when: typing.Literal[0, 1, 'end', 'begin'] = 0, **kwargs) -> numpy.float64:
+    """
+    Interest paid on a loan from one payment to another
+    """
+@typing.overload
+def cumipmt(rate: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, start_period: numpy.typing.ArrayLike, end_period: numpy.typing.ArrayLike, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Interest paid on a loan from one payment to another
+    """
+@typing.overload
+def cumprinc(rate: float, nper: float, pv: float, start_period: float, end_period: float, when: typing.Literal[0, 1, 'end', 'begin'] = 0, **kwargs) -> numpy.float64:
+    """
+    Principal repaid on a loan from one payment to another
+    """
+@typing.overload
+def cumprinc(rate: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, start_period: numpy.typing.ArrayLike, end_period: numpy.typing.ArrayLike, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Principal repaid on a loan from one payment to another
+    """
+@typing.overload
+def effect(nominal_rate: float, npery: float, **kwargs) -> numpy.float64:
+    """
+    Effective annual rate of a nominal rate compounded npery times
+    """
+@typing.overload
+def effect(nominal_rate: numpy.typing.ArrayLike, npery: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Effective annual rate of a nominal rate compounded npery times
+    """
 @typing.overload
 def fv(rate: float, nper: float, pmt: float, pv: float, when: typing.Literal[0, 1, 'end', 'begin'] = 0, **kwargs) -> numpy.float64:
     """
@@ -17,6 +47,16 @@ def fv(rate: float, nper: float, pmt: float, pv: float, when: typing.Literal[0, 
 def fv(rate: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pmt: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
     """
     Future value of a present value and a series of equal payments
+    """
+@typing.overload
+def fvschedule(principal: float, schedule: collections.abc.Sequence[float], **kwargs) -> numpy.float64:
+    """
+    Future value of a principal grown by a series of rates
+    """
+@typing.overload
+def fvschedule(principal: numpy.typing.ArrayLike, schedule: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Future value of a principal grown by a series of rates
     """
 @typing.overload
 def ipmt(rate: float, per: float, nper: float, pv: float, fv: float = 0.0, when: typing.Literal[0, 1, 'end', 'begin'] = 0, **kwargs) -> numpy.float64:
@@ -39,6 +79,16 @@ def irr(values: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.
     Internal rate of return of cash flows one period apart, the root closest to zero
     """
 @typing.overload
+def ispmt(rate: float, per: float, nper: float, pv: float, **kwargs) -> numpy.float64:
+    """
+    Interest of a period of a loan repaid in equal parts of principal
+    """
+@typing.overload
+def ispmt(rate: numpy.typing.ArrayLike, per: numpy.typing.ArrayLike, nper: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Interest of a period of a loan repaid in equal parts of principal
+    """
+@typing.overload
 def mirr(values: collections.abc.Sequence[float], finance_rate: float, reinvest_rate: float, **kwargs) -> numpy.float64:
     """
     Modified internal rate of return of cash flows one period apart
@@ -47,6 +97,16 @@ def mirr(values: collections.abc.Sequence[float], finance_rate: float, reinvest_
 def mirr(values: numpy.typing.ArrayLike, finance_rate: numpy.typing.ArrayLike, reinvest_rate: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
     """
     Modified internal rate of return of cash flows one period apart
+    """
+@typing.overload
+def nominal(effect_rate: float, npery: float, **kwargs) -> numpy.float64:
+    """
+    Nominal annual rate of an effective rate compounded npery times
+    """
+@typing.overload
+def nominal(effect_rate: numpy.typing.ArrayLike, npery: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Nominal annual rate of an effective rate compounded npery times
     """
 @typing.overload
 def nper(rate: float, pmt: float, pv: float, fv: float = 0.0, when: typing.Literal[0, 1, 'end', 'begin'] = 0, **kwargs) -> numpy.float64:
@@ -67,6 +127,16 @@ def npv(rate: float, values: collections.abc.Sequence[float], **kwargs) -> numpy
 def npv(rate: numpy.typing.ArrayLike, values: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
     """
     Net present value of cash flows one period apart, the first undiscounted
+    """
+@typing.overload
+def pduration(rate: float, pv: float, fv: float, **kwargs) -> numpy.float64:
+    """
+    Number of periods for a present value to reach a value
+    """
+@typing.overload
+def pduration(rate: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Number of periods for a present value to reach a value
     """
 @typing.overload
 def pmt(rate: float, nper: float, pv: float, fv: float = 0.0, when: typing.Literal[0, 1, 'end', 'begin'] = 0, **kwargs) -> numpy.float64:
@@ -107,6 +177,16 @@ def rate(nper: float, pmt: float, pv: float, fv: float = 0.0, when: typing.Liter
 def rate(nper: numpy.typing.ArrayLike, pmt: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike = 0.0, when: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
     """
     Rate per period of an annuity, the root closest to zero
+    """
+@typing.overload
+def rri(nper: float, pv: float, fv: float, **kwargs) -> numpy.float64:
+    """
+    Rate per period that grows a present value to a future value
+    """
+@typing.overload
+def rri(nper: numpy.typing.ArrayLike, pv: numpy.typing.ArrayLike, fv: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Rate per period that grows a present value to a future value
     """
 @typing.overload
 def xirr(values: collections.abc.Sequence[float], dates: collections.abc.Sequence[datetime.date], **kwargs) -> numpy.float64:
