@@ -2,14 +2,11 @@
 random bonds, yields found to the last bit, and the refusals."""
 
 import datetime
-import html
 import math
-import pathlib
 import random
-import shutil
-import subprocess
 
 import pytest
+import spreadsheets
 
 from pynumerra import bonds
 
@@ -265,71 +262,12 @@ def sheet_formulas(case):
     return [formula.format(**fields) for formula, *_ in COMPARED.values()]
 
 
-def libreoffice_table(folder):
-    # As text with 15 decimals of mantissa, so that no cell format rounds it.
-    rows = [
-        "\t".join(f'=TEXT({formula};"0.00000000000000E+00")' for formula in sheet_formulas(case))
-        for case in CASES
-    ]
-    sheet = folder / "bonds.tsv"
-    sheet.write_text("\n".join(rows) + "\n")
-    subprocess.run(
-        [
-            "soffice",
-            "--headless",
-            "-env:UserInstallation=file://" + str(folder / "profile"),
-            "--convert-to",
-            "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,false,false,false,-1",
-            "--infilter=CSV:9,34,76,1,,1033,false,false,false,false,true",
-            "--outdir",
-            str(folder / "out"),
-            str(sheet),
-        ],
-        capture_output=True,
-        timeout=600,
-        check=True,
-    )
-    written = next(pathlib.Path(folder / "out").glob("*.csv")).read_text().splitlines()
-    return [line.split("\t") for line in written]
-
-
-def gnumeric_table(folder):
-    # A workbook in Gnumeric's own XML, whose values ssconvert writes with all their digits.
-    cells = "".join(
-        f'<gnm:Cell Row="{row}" Col="{column}">={html.escape(formula)}</gnm:Cell>'
-        for row, case in enumerate(CASES)
-        for column, formula in enumerate(sheet_formulas(case))
-    )
-    book = folder / "bonds.gnumeric"
-    book.write_text(
-        '<?xml version="1.0" encoding="UTF-8"?>'
-        '<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">'
-        "<gnm:SheetNameIndex><gnm:SheetName>bonds</gnm:SheetName></gnm:SheetNameIndex>"
-        f"<gnm:Sheets><gnm:Sheet><gnm:Name>bonds</gnm:Name><gnm:MaxCol>{len(COMPARED)}</gnm:MaxCol>"
-        f"<gnm:MaxRow>{len(CASES)}</gnm:MaxRow><gnm:Cells>{cells}</gnm:Cells>"
-        "</gnm:Sheet></gnm:Sheets></gnm:Workbook>"
-    )
-    written = folder / "bonds.csv"
-    subprocess.run(
-        ["ssconvert", "--recalc", str(book), str(written)],
-        capture_output=True,
-        timeout=600,
-        check=True,
-    )
-    return [line.split(",") for line in written.read_text().splitlines()]
-
-
-ENGINES = {"libreoffice": ("soffice", libreoffice_table), "gnumeric": ("ssconvert", gnumeric_table)}
-
-
 # One test per engine, so that each recalculates its sheet once (whichever worker runs it).
 @pytest.mark.slow
-@pytest.mark.parametrize("engine", list(ENGINES))
+@pytest.mark.parametrize("engine", list(spreadsheets.PROGRAMS))
 def test_spreadsheet_engines_agree_where_they_follow_excel(engine, tmp_path):
-    program, make_table = ENGINES[engine]
-    if shutil.which(program) is None:
-        pytest.skip(f"{engine} ({program}) is not installed")
-    table = make_table(tmp_path)
+    spreadsheets.require(engine)
+    table = spreadsheets.recalculate(engine, [sheet_formulas(case) for case in CASES], tmp_path)
     assert len(table) == len(CASES)
     disagreements, compared = [], {}
     for column, (name, (_, ours, tolerance, follows_excel)) in enumerate(COMPARED.items()):

@@ -804,3 +804,134 @@ def test_long_flows_of_mixed_signs_give_a_root(dated):
 
     with mp.workdps(40):
         assert changes_sign_within_one_ulp(value, root)
+
+
+# --- the spreadsheets' other annuity and rate functions --------------------------------------
+
+
+# Excel's function reference pages: each worked example, to the digits the page prints.
+@pytest.mark.parametrize(
+    "call, printed",
+    [
+        (lambda: cf.cumipmt(0.09 / 12, 30 * 12, 125000, 13, 24, 0), "-11135.23213"),
+        (lambda: cf.cumipmt(0.09 / 12, 30 * 12, 125000, 1, 1, 0), "-937.5"),
+        (lambda: cf.cumprinc(0.09 / 12, 30 * 12, 125000, 13, 24, 0), "-934.1071234"),
+        (lambda: cf.cumprinc(0.09 / 12, 30 * 12, 125000, 1, 1, 0), "-68.27827118"),
+        (lambda: cf.effect(0.0525, 4), "0.053542667"),
+        (lambda: cf.nominal(0.053543, 4), "0.05250032"),
+        (lambda: cf.fvschedule(1, [0.09, 0.11, 0.1]), "1.33089"),
+        (lambda: cf.pduration(0.025, 2000, 2200), "3.86"),
+        (lambda: cf.pduration(0.025 / 12, 1000, 1200), "87.6"),
+        (lambda: cf.rri(96, 10000, 11000), "0.0009933"),
+        # Its even-principal table: a loan of 4,000 over 4 periods at 10%, periods from 0.
+        *[(lambda per=per: cf.ispmt(0.1, per, 4, 4000), f"{-400 + 100 * per}") for per in range(4)],
+    ],
+)
+def test_spreadsheet_worked_examples(call, printed):
+    decimals = len(printed.partition(".")[2])
+    assert f"{call():.{decimals}f}" == printed
+
+
+def test_periods_are_truncated_as_the_spreadsheets_truncate_them():
+    whole = cf.cumipmt(0.0075, 360, 125000, 13, 24)
+    assert cf.cumipmt(0.0075, 360.7, 125000, 13.9, 24.5) == whole
+    assert cf.effect(0.0525, 4.9) == cf.effect(0.0525, 4)
+    assert cf.nominal(0.0525, 12.99) == cf.nominal(0.0525, 12)
+
+
+@pytest.mark.parametrize("when", [0, 1])
+def test_cumulative_parts_add_up_to_the_payments(when):
+    # Each span's interest and principal are the periods' ipmt and ppmt added up, and their
+    # sum is the span's payments; over the whole loan the principal is the loan.
+    rate, nper, pv = 0.0075, 360, 125000.0
+    payment = cf.pmt(rate, nper, pv, 0, when)
+    for start, end in [(1, 1), (1, 12), (13, 24), (2, 360), (355, 360), (1, 360)]:
+        interest = cf.cumipmt(rate, nper, pv, start, end, when)
+        principal = cf.cumprinc(rate, nper, pv, start, end, when)
+        periods = range(start, end + 1)
+        assert interest == pytest.approx(
+            math.fsum(cf.ipmt(rate, k, nper, pv, 0, when) for k in periods), rel=1e-13
+        )
+        assert principal == pytest.approx(
+            math.fsum(cf.ppmt(rate, k, nper, pv, 0, when) for k in periods), rel=1e-13
+        )
+        assert interest + principal == pytest.approx(len(periods) * payment, rel=1e-14)
+    assert cf.cumprinc(rate, nper, pv, 1, nper, when) == pytest.approx(-pv, rel=1e-14)
+    # No interest has accrued at the first payment of an annuity due.
+    first = cf.cumipmt(rate, nper, pv, 1, 1, when)
+    assert first == 0.0 if when else first == pytest.approx(-pv * rate, rel=1e-15)
+
+
+def test_cumulative_parts_agree_with_pyxirr():
+    pyxirr = pytest.importorskip("pyxirr")
+    rng = random.Random(25)
+    for _ in range(500):
+        rate, nper, pv = 10 ** rng.uniform(-5, -0.5), rng.randrange(1, 500), rng.uniform(1, 1e6)
+        start = rng.randrange(1, nper + 1)
+        end, when = rng.randrange(start, nper + 1), rng.choice([0, 1])
+        args = (rate, nper, pv, start, end)
+        for ours, theirs in [(cf.cumipmt, pyxirr.cumipmt), (cf.cumprinc, pyxirr.cumprinc)]:
+            if ours is cf.cumprinc and when and start == 1:
+                # pyxirr takes an annuity due's first principal as the end-of-period part over
+                # 1 + rate, which its own cumipmt (no interest then) does not add up with;
+                # the spreadsheets take the whole first payment.
+                continue
+            expected = theirs(*args, pmt_at_beginning=bool(when))
+            assert ours(*args, when) == pytest.approx(expected, rel=1e-9, abs=1e-9 * pv), args
+
+
+def test_rates_keep_their_digits_where_one_plus_rate_rounds():
+    # Through log1p and expm1: a rate far below one ulp of 1 still compounds.
+    with mp.workdps(40):
+        for x in [1e-20, 1e-9, 0.0525, 3.0]:
+            exact_effect = (1 + mp.mpf(x) / 12) ** 12 - 1
+            assert ulps_from(cf.effect(x, 12), exact_effect) <= 4  # n * log1p(x / n) rounds
+            assert ulps_from(cf.nominal(x, 12), 12 * ((1 + mp.mpf(x)) ** (mp.mpf(1) / 12) - 1)) <= 2
+            assert ulps_from(cf.rri(12, 1.0, 1.0 + x), (1 + mp.mpf(1.0 + x) - 1) ** (
+                mp.mpf(1) / 12) - 1) <= 2  # fmt: skip
+        # The periods between values whose ratio no double holds.
+        exact_periods = 600 * mp.log(10) / mp.log1p(mp.mpf(0.05))
+        assert ulps_from(cf.pduration(0.05, 1e-300, 1e300), exact_periods) <= 2
+
+
+@pytest.mark.parametrize(
+    "call, expected",
+    [
+        (lambda: cf.rri(5, 0, 0), 0.0),  # Excel's, where 0 / 0 might be refused
+        (lambda: cf.rri(5, 10, 0), -1.0),
+        (lambda: cf.rri(5, -10, -20), 2 ** (1 / 5) - 1),
+        (lambda: cf.fvschedule(100, []), 100.0),
+        (lambda: cf.ispmt(0.1, 6, 4, 4000), 200.0),  # past the last period, as Excel gives
+    ],
+)
+def test_spreadsheet_values_at_the_edges(call, expected):
+    assert call() == pytest.approx(expected, rel=1e-15)
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (lambda: cf.cumipmt(0.0, 360, 125000, 1, 12), "rate must be positive"),
+        (lambda: cf.cumipmt(0.01, 0.9, 125000, 1, 1), "nper must be at least 1"),
+        (lambda: cf.cumprinc(0.01, 360, 0, 1, 12), "pv must be positive"),
+        (lambda: cf.cumprinc(0.01, 360, 1000, 0.5, 12), "start_period must be at least 1"),
+        (
+            lambda: cf.cumprinc(0.01, 360, 1000, 13, 12),
+            "end_period must not be before start_period",
+        ),
+        (lambda: cf.cumipmt(0.01, 360, 1000, 350, 361), "end_period must not exceed nper"),
+        (lambda: cf.effect(0.0, 4), "nominal_rate must be positive"),
+        (lambda: cf.effect(0.05, 0.5), "npery must be at least 1"),
+        (lambda: cf.nominal(-0.01, 4), "effect_rate must be positive"),
+        (lambda: cf.pduration(0.0, 1, 2), "rate must be positive"),
+        (lambda: cf.pduration(0.05, 0, 2), "pv must be positive"),
+        (lambda: cf.pduration(0.05, 1, -2), "fv must be positive"),
+        (lambda: cf.rri(0, 1, 2), "nper must be positive"),
+        (lambda: cf.rri(5, 0, 2), "pv must not be zero"),
+        (lambda: cf.rri(5, -1, 2), "pv and fv must not have opposite signs"),
+        (lambda: cf.ispmt(0.1, 1, 0, 4000), "nper must not be zero"),
+    ],
+)
+def test_spreadsheet_refusals(call, message):
+    with pytest.raises(ValueError, match=message):
+        call()
