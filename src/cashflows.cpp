@@ -1053,16 +1053,24 @@ double xirr(Values values, const std::vector<std::int64_t>& dates) {
 double cumprinc(double rate, double nper, double pv, double start_period, double end_period,
                 When when) {
     const PaymentSpan span = payment_span(rate, nper, pv, start_period, end_period);
-    if (when == When::begin && span.s == 1.0) {
-        const double first = cashflows::pmt(rate, span.n, pv, 0.0, when);
-        if (span.e == 1.0) {
-            return first;
-        }
-        const double grown = annuity_factors(rate, span.e - 1.0, When::end).factor;
-        return first + cashflows::ppmt(rate, 2.0, span.n, pv, 0.0, when) * grown;
+    const double L = std::log1p(rate);
+    // The end-of-period principal parts from payment `from` to e, -pv r g^(k-1) / (g^n - 1)
+    // summed, as g^(e - n) (1 - g^-(e - from + 1)) / (1 - g^-n): every power at most 1, so
+    // that no rounding of L is multiplied by a large n.
+    const auto parts_from = [&](double from) {
+        return (-pv * std::exp((span.e - span.n) * L)) *
+               (std::expm1(-(span.e - from + 1.0) * L) / std::expm1(-span.n * L));
+    };
+    if (when == When::end) {
+        return parts_from(span.s);
     }
-    const double grown = annuity_factors(rate, span.e - span.s + 1.0, When::end).factor;
-    return cashflows::ppmt(rate, span.s, span.n, pv, 0.0, when) * grown;
+    // Payments at the beginning: each part after the first over 1 + rate, and the first
+    // payment all principal.
+    if (span.s > 1.0) {
+        return parts_from(span.s) / (1.0 + rate);
+    }
+    const double first = cashflows::pmt(rate, span.n, pv, 0.0, when);
+    return span.e == 1.0 ? first : first + parts_from(2.0) / (1.0 + rate);
 }
 
 double cumipmt(double rate, double nper, double pv, double start_period, double end_period,

@@ -374,20 +374,20 @@ def _payment_span(rate, nper, pv, start_period, end_period):
     return n, s, e
 
 
-def _span_factor(rate, m):
-    _, growth_less_one = growth_and_less_one(rate, m)
-    return _annuity_factor(rate, m, 0.0, growth_less_one)
-
-
 def cumprinc(rate, nper, pv, start_period, end_period, when=0):
     w = timing(when)
     n, s, e = _payment_span(rate, nper, pv, start_period, end_period)
-    if w == 1.0 and s == 1.0:
-        first = pmt(rate, n, pv, 0.0, when)
-        if e == 1.0:
-            return first
-        return first + ppmt(rate, 2.0, n, pv, 0.0, when) * _span_factor(rate, e - 1.0)
-    return ppmt(rate, s, n, pv, 0.0, when) * _span_factor(rate, e - s + 1.0)
+    L = log1p(rate)
+
+    def parts_from(start):
+        return (-pv * exp((e - n) * L)) * div(expm1(-(e - start + 1.0) * L), expm1(-n * L))
+
+    if w == 0.0:
+        return parts_from(s)
+    if s > 1.0:
+        return div(parts_from(s), 1.0 + rate)
+    first = pmt(rate, n, pv, 0.0, when)
+    return first if e == 1.0 else first + div(parts_from(2.0), 1.0 + rate)
 
 
 def cumipmt(rate, nper, pv, start_period, end_period, when=0):

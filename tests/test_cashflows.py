@@ -11,6 +11,7 @@ import textwrap
 import warnings
 
 import pytest
+import spreadsheets
 
 from pynumerra import cashflows as cf
 
@@ -862,6 +863,34 @@ def test_cumulative_parts_add_up_to_the_payments(when):
     assert first == 0.0 if when else first == pytest.approx(-pv * rate, rel=1e-15)
 
 
+@pytest.mark.parametrize(
+    "loan",
+    [
+        (0.07861131307944183, 326, 718436.8759834353, 67, 307),
+        (0.12705074596316832, 314, 313662.2391548549, 309, 312),
+        (0.0075, 360, 125000.0, 13, 24),
+        (1e-9, 1000, 1.0, 1, 500),
+    ],
+)
+def test_cumulative_parts_are_exact(loan):
+    # Against the periods' balances in 50 digits, where (1 + rate)^nper is large too.
+    rate, nper, pv, start, end = loan
+    with mp.workdps(50):
+        r = mp.mpf(rate)
+        payment = -pv * r / (1 - (1 + r) ** -nper)
+        balance, interest, principal = mp.mpf(pv), 0, 0
+        for k in range(1, end + 1):
+            paid_interest = -balance * r
+            if k >= start:
+                interest += paid_interest
+                principal += payment - paid_interest
+            balance = balance * (1 + r) + payment
+        assert ulps_from(cf.cumprinc(*loan), principal) <= 4
+        # The interest is the payments less that principal: its error is theirs.
+        bound = 4 * abs((end - start + 1) * payment / interest)
+        assert ulps_from(cf.cumipmt(*loan), interest) <= max(4, bound)
+
+
 def test_cumulative_parts_agree_with_pyxirr():
     pyxirr = pytest.importorskip("pyxirr")
     rng = random.Random(25)
@@ -935,3 +964,106 @@ def test_spreadsheet_values_at_the_edges(call, expected):
 def test_spreadsheet_refusals(call, message):
     with pytest.raises(ValueError, match=message):
         call()
+
+
+def spreadsheet_case(rng):
+    """One random case of each function: its arguments by name."""
+    nper = rng.randrange(1, 240)
+    start = rng.randrange(1, nper + 1)
+    return {
+        "loan": (10 ** rng.uniform(-3, -1), nper, rng.uniform(1, 1e6), start,
+                 rng.randrange(start, nper + 1), rng.choice([0, 1])),
+        "compounding": (rng.uniform(0.001, 0.3), rng.choice([1, 2, 4, 12, 365])),
+        "schedule": (rng.uniform(1, 1e4), [rng.uniform(-0.05, 0.2) for _ in range(3)]),
+        "growth": (10 ** rng.uniform(-4, 0), rng.uniform(1, 1e4), rng.uniform(1, 1e4)),
+        "ratio": (rng.uniform(0.5, 40), rng.choice([1, -1]) * rng.uniform(1, 1e4), 0.0),
+        "even": (rng.uniform(0.001, 0.3), rng.randrange(0, 42), rng.randrange(1, 40),
+                 rng.uniform(1, 1e6)),
+    }  # fmt: skip
+
+
+def with_fv_of_one_sign(case, rng):
+    nper, pv, _ = case["ratio"]
+    case["ratio"] = (nper, pv, math.copysign(rng.uniform(1, 1e4), pv))
+    return case
+
+
+def balances_keep_their_digits(case):
+    # Both engines add up balances grown from pv, pv (1 + rate)^k + pmt ((1 + rate)^k - 1) /
+    # rate, which lose digits where (1 + rate)^nper is large, where (1 + rate)^k - 1 cancels
+    # at small rates, and where the balance is small against pv (late in a loan); the sums
+    # here are exact there (test_cumulative_parts_are_exact).
+    rate, nper, pv, _, end, _ = case["loan"]
+    return rate >= 1e-3 and (1.0 + rate) ** nper <= 1e3 and end <= nper / 2
+
+
+# Each compared function: its formula of a case, this module's value, and for each engine
+# the cases where it follows Excel's published definition (an engine without an entry is
+# not compared): Gnumeric has no PDURATION and takes ISPMT's periods from 1 to nper only.
+SPREADSHEET_FUNCTIONS = {
+    "CUMIPMT": (
+        lambda c: "CUMIPMT({},{},{},{},{},{})".format(*map(repr, c["loan"])),
+        lambda c: cf.cumipmt(*c["loan"]),
+        {"libreoffice": balances_keep_their_digits, "gnumeric": balances_keep_their_digits},
+    ),
+    "CUMPRINC": (
+        lambda c: "CUMPRINC({},{},{},{},{},{})".format(*map(repr, c["loan"])),
+        lambda c: cf.cumprinc(*c["loan"]),
+        {"libreoffice": balances_keep_their_digits, "gnumeric": balances_keep_their_digits},
+    ),
+    "EFFECT": (
+        lambda c: "EFFECT({!r},{!r})".format(*c["compounding"]),
+        lambda c: cf.effect(*c["compounding"]),
+        {"libreoffice": None, "gnumeric": None},
+    ),
+    "NOMINAL": (
+        lambda c: "NOMINAL({!r},{!r})".format(*c["compounding"]),
+        lambda c: cf.nominal(*c["compounding"]),
+        {"libreoffice": None, "gnumeric": None},
+    ),
+    "FVSCHEDULE": (
+        lambda c: "FVSCHEDULE({!r},{{{}}})".format(
+            c["schedule"][0], ";".join(map(repr, c["schedule"][1]))
+        ),
+        lambda c: cf.fvschedule(*c["schedule"]),
+        {"libreoffice": None, "gnumeric": None},
+    ),
+    "PDURATION": (
+        lambda c: "PDURATION({!r},{!r},{!r})".format(*c["growth"]),
+        lambda c: cf.pduration(*c["growth"]),
+        {"libreoffice": None},
+    ),
+    "RRI": (
+        lambda c: "RRI({!r},{!r},{!r})".format(*c["ratio"]),
+        lambda c: cf.rri(*c["ratio"]),
+        {"libreoffice": None, "gnumeric": None},
+    ),
+    "ISPMT": (
+        lambda c: "ISPMT({!r},{!r},{!r},{!r})".format(*c["even"]),
+        lambda c: cf.ispmt(*c["even"]),
+        {"libreoffice": None, "gnumeric": lambda c: 1 <= c["even"][1] <= c["even"][2]},
+    ),
+}
+
+
+@pytest.mark.slow
+@pytest.mark.parametrize("engine", list(spreadsheets.PROGRAMS))
+def test_spreadsheet_engines_agree(engine, tmp_path):
+    spreadsheets.require(engine)
+    rng = random.Random(55)
+    cases = [with_fv_of_one_sign(spreadsheet_case(rng), rng) for _ in range(1000)]
+    rows = [[formula(case) for formula, *_ in SPREADSHEET_FUNCTIONS.values()] for case in cases]
+    table = spreadsheets.recalculate(engine, rows, tmp_path)
+    disagreements, compared = [], {}
+    for column, (name, (_, ours, follows)) in enumerate(SPREADSHEET_FUNCTIONS.items()):
+        if engine not in follows:
+            continue
+        compared[name] = 0
+        for case, row in zip(cases, table, strict=True):
+            if follows[engine] is None or follows[engine](case):
+                theirs, mine = float(row[column]), ours(case)
+                if abs(theirs - mine) > 1e-11 * max(1.0, abs(mine)):
+                    disagreements.append((name, case, theirs, mine))
+                compared[name] += 1
+    assert disagreements == []
+    assert min(compared.values()) >= 100, compared

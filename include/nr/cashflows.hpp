@@ -190,11 +190,14 @@ double xirr(Values values, const std::vector<std::int64_t>& dates);
 // truncated to whole numbers where the spreadsheets truncate them.
 
 // The principal repaid from payment start_period to end_period of a loan of pv (fv = 0), with
-// n = trunc(nper), s = trunc(start_period), e = trunc(end_period): the principal parts grow
-// by 1 + rate from one payment to the next, so with F(m) = expm1(m * log1p(rate)) / rate,
-//   ppmt(rate, s, n, pv, 0.0, when) * F(e - s + 1),
-// and with When::begin and s == 1, where the first payment is all principal,
-//   pmt(rate, n, pv, 0.0, when) + ppmt(rate, 2.0, n, pv, 0.0, when) * F(e - 1) (0.0 for e = 1).
+// n = trunc(nper), s = trunc(start_period), e = trunc(end_period) and L = log1p(rate): the
+// end-of-period principal parts -pv rate g^(k - 1) / (g^n - 1) (g = 1 + rate) from payment f
+// to e add up to
+//   P(f) = (-pv * exp((e - n) * L)) * (expm1(-(e - f + 1) * L) / expm1(-n * L)),
+// every power at most 1, so that no rounding of L is multiplied by a large n. When::end:
+// P(s); When::begin, where each part after the first payment is over 1 + rate and the first
+// payment is all principal: P(s) / (1.0 + rate) for s > 1, and for s = 1
+// pmt(rate, n, pv, 0.0, when) (+ P(2) / (1.0 + rate) where e > 1).
 // Throws std::invalid_argument "rate must be positive", "nper must be at least 1", "pv must be
 // positive", "start_period must be at least 1", "end_period must not be before start_period"
 // and "end_period must not exceed nper" (after truncation).
