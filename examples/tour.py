@@ -47,6 +47,9 @@ print("  its interest in month 1 and in month 360:      ", first, last)
 print(
     "  months of 1,500 to repay it:                   ", cashflows.nper(0.065 / 12, -1500, 200_000)
 )
+year_two = cashflows.cumipmt(0.065 / 12, 360, 200_000, 13, 24)
+print("  its interest in the second year (CUMIPMT):     ", year_two)
+print("  6.5% a year compounded monthly, effective:     ", cashflows.effect(0.065, 12))
 print("  IRR of -100, 39, 59, 55, 20:                   ", cashflows.irr([-100, 39, 59, 55, 20]))
 # Two sign changes, two rates of return (about 10% and 50%): the one closest to zero is chosen,
 # whatever a solver's starting point would have been.

@@ -37,6 +37,8 @@ EXPECTED = {
             datetime.date(2009, 4, 1),
         ],
     ),  # fmt: skip
+    "cashflows.cumipmt": (0.09 / 12, 360, 125000, 13, 24),
+    "cashflows.effect": (0.0525, 4),
     "pricing.bsm_price": (100, 95, 0.05, 0.5, 0.2, 0.01),
     "pricing.bsm_theta": (100, 95, 0.05, 0.5, 0.2, 0.01, False),
     "pricing.bsm_implied_volatility": (3.0, 100, 110, 0.05, 0.5, 0.01),

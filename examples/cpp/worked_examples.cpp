@@ -41,6 +41,8 @@ int main() {
     // and 2009-04-01.
     show("cashflows.xirr", nr::cashflows::xirr({-10000, 2750, 4250, 3250, 2750},
                                                {13879, 13939, 14182, 14290, 14335}));
+    show("cashflows.cumipmt", nr::cashflows::cumipmt(0.09 / 12, 360, 125000, 13, 24));
+    show("cashflows.effect", nr::cashflows::effect(0.0525, 4));
     show("pricing.bsm_price", nr::pricing::bsm_price(100, 95, 0.05, 0.5, 0.2, 0.01));
     show("pricing.bsm_theta", nr::pricing::bsm_theta(100, 95, 0.05, 0.5, 0.2, 0.01, false));
     show("pricing.bsm_implied_volatility",
