@@ -329,6 +329,50 @@ def us(value):
     return f"{value * 1e6:,.2f}"
 
 
+def spreadsheet_cash_flows(ns_):
+    ns_.update(pb2=floor.pybind11_product, pb3=floor.pybind11_three, pb4=floor.pybind11_four,
+               pb6=floor.pybind11_six)  # fmt: skip
+    print("## Cash flows: the spreadsheets' other functions (ns per call)\n")
+    print("Against a minimal pybind11 function of as many arguments, and pyxirr where it has "
+          "the function.\n")  # fmt: skip
+    print("| call | pynumerra | pyxirr | minimal pybind11 | pyxirr / pynumerra "
+          "| pynumerra / pybind11 |")  # fmt: skip
+    print("|---|---|---|---|---|---|")
+    loan = "(0.0075, 360, 125000.0, 13, 24)"
+    for call, floor_call, pyxirr_call in [
+        (f"cumipmt{loan}", f"pb6{loan}", f"cumipmt{loan}"),
+        (f"cumprinc{loan}", f"pb6{loan}", f"cumprinc{loan}"),
+        ("effect(0.0525, 4)", "pb2(0.0525, 4)", None),
+        ("nominal(0.053543, 4)", "pb2(0.053543, 4)", None),
+        ("fvschedule(1.0, [0.09, 0.11, 0.1])", None, None),
+        ("pduration(0.025, 2000.0, 2200.0)", "pb3(0.025, 2000.0, 2200.0)", None),
+        ("rri(96, 10000.0, 11000.0)", "pb3(96, 10000.0, 11000.0)", None),
+        ("ispmt(0.1 / 12, 1, 36, 8e6)", "pb4(0.1 / 12, 1, 36, 8e6)", None),
+    ]:
+        t_ours = seconds(f"cf.{call}", ns_)
+        t_pb = seconds(floor_call, ns_) if floor_call else None
+        t_px = seconds(f"px.{pyxirr_call}", ns_) if pyxirr_call else None
+        print(
+            f"| {call} | {ns(t_ours)} | {ns(t_px) if t_px else 'n/a'} "
+            f"| {ns(t_pb) if t_pb else 'n/a'} | {ratio(t_px, t_ours) if t_px else 'n/a'} "
+            f"| {ratio(t_ours, t_pb) if t_pb else 'n/a'} |"
+        )
+    print()
+    n = 1_000 if SMOKE else 1_000_000
+    ns_.update(v=v_cashflows, floor=floor, rates=np.random.default_rng(15).uniform(1e-4, 0.02, n))
+    ours, loop = (
+        "v.cumipmt(rates, 360, 125000.0, 13, 24)",
+        "floor.loop_cumipmt(rates, 360, 125000.0, 13, 24)",
+    )
+    t_ours, t_loop = paired(ours, loop, ns_)
+    assert np.array_equal(eval(ours, ns_), eval(loop, ns_))
+    print(f"## Cash flows: cumipmt over {n:,} rates (ns per element)\n")
+    print("| function | pynumerra.vectorized | C++ loop | vectorized / C++ loop |")
+    print("|---|---|---|---|")
+    print(f"| cumipmt | {ns(t_ours / n)} | {ns(t_loop / n)} | {ratio(t_ours, t_loop)} |")
+    print()
+
+
 def cash_flows():
     ns_ = dict(cf=cashflows, px=pyxirr, npf=npf, pb=floor.pybind11_five)
     print("## Cash flows: scalar calls (ns per call)\n")
@@ -347,6 +391,7 @@ def cash_flows():
         )
     print()
 
+    spreadsheet_cash_flows(ns_)
     rng = np.random.default_rng(14)
     print("## Cash flows: rates of return (µs per call)\n")
     print(

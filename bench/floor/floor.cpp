@@ -34,8 +34,20 @@ bool nine(double C, double P, double S, double K, double r, double tau, double D
     return tol > std::fabs((P + S) - (C + D + K * r * tau * q));
 }
 
+double three(double a, double b, double c) {
+    return a * b + c;
+}
+
+double four(double a, double b, double c, double d) {
+    return a * b + c * d;
+}
+
 double five(double a, double b, double c, double d, double e) {
     return a * b + c * d + e;
+}
+
+double six(double a, double b, double c, double d, double e, double f) {
+    return a * b + c * d + e * f;
 }
 
 double seven(double a, double b, double c, double d, double e, double f, bool g) {
@@ -124,8 +136,18 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
     m.def("pybind11_product", &product, arg("shares_outstanding"), arg("price"));
     m.def("pybind11_nine", &nine, arg("C"), arg("P"), arg("S"), arg("K"), arg("r"), arg("tau"),
           arg("D") = 0.0, arg("q") = std::numeric_limits<double>::quiet_NaN(), arg("tol") = 1e-08);
+    m.def("pybind11_three", &three, arg("rate"), arg("pv"), arg("fv"));
+    m.def("pybind11_four", &four, arg("rate"), arg("per"), arg("nper"), arg("pv"));
     m.def("pybind11_five", &five, arg("rate"), arg("nper"), arg("pv"), arg("fv") = 0.0,
           arg("when") = 0.0);
+    m.def("pybind11_six", &six, arg("rate"), arg("nper"), arg("pv"), arg("start_period"),
+          arg("end_period"), arg("when") = 0.0);
+    m.def("loop_cumipmt", [](const py::array_t<double, py::array::c_style>& rate, double nper,
+                             double pv, double start_period, double end_period) {
+        return loop(rate, [=](double r) {
+            return nr::cashflows::cumipmt(r, nper, pv, start_period, end_period);
+        });
+    });
     m.def("loop_pmt",
           [](const py::array_t<double, py::array::c_style>& rate, double nper, double pv) {
               return loop(rate, [=](double r) { return nr::cashflows::pmt(r, nper, pv); });
