@@ -1227,3 +1227,53 @@ def convexity(settlement, maturity, coupon, yld, frequency, basis=0):
     require(yld <= -float(frequency), "yld must be above -frequency")
     value, _, curved = flow_sums(c, coupon, yld, frequency)
     return div(div(curved, value), float(frequency) * float(frequency))
+
+
+# --- depreciation ------------------------------------------------------------------------
+
+
+def straight_line(cost, salvage, life):
+    require(life == 0.0, "life must not be zero")
+    return div(cost - salvage, life)
+
+
+def sum_of_years_digits(cost, salvage, life, per):
+    require(life <= 0.0, "life must be positive")
+    require(per < 1.0 or per > life, "per must be between 1 and life")
+    return div((cost - salvage) * (life - per + 1.0) * 2.0, life * (life + 1.0))
+
+
+def declining_balance(cost, salvage, life, period, month=12):
+    require(cost <= 0.0, "cost must be positive")
+    require(salvage < 0.0, "salvage must not be negative")
+    require(life <= 0.0, "life must be positive")
+    require(month < 1 or month > 12, "month must be between 1 and 12")
+    last = life + 1.0 if month < 12 else life
+    require(period < 1.0 or period > last, "period must be between 1 and life")
+    d = _round_half_away(1000.0 * (1.0 - pow_(div(salvage, cost), div(1.0, life)))) / 1000.0
+    first = ((cost * d) * month) / 12.0
+    if period < 2.0:
+        return first
+    if period <= life:
+        return ((cost - first) * pow_(1.0 - d, period - 2.0)) * d
+    return ((((cost - first) * pow_(1.0 - d, life - 1.0)) * d) * (12 - month)) / 12.0
+
+
+def _round_half_away(x):
+    """C's round: to the nearest integer, halves away from zero (NaN and inf as they are)."""
+    if not math.isfinite(x):
+        return x
+    whole = math.floor(abs(x))
+    return math.copysign(whole + 1.0 if abs(x) - whole >= 0.5 else float(whole), x)
+
+
+def double_declining_balance(cost, salvage, life, period, factor=2.0):
+    require(cost < 0.0, "cost must not be negative")
+    require(salvage < 0.0, "salvage must not be negative")
+    require(life <= 0.0, "life must be positive")
+    require(factor <= 0.0, "factor must be positive")
+    require(period < 1.0 or period > life, "period must be between 1 and life")
+    r = min(div(factor, life), 1.0)
+    before = cost * pow_(1.0 - r, period - 1.0)
+    after = cost * pow_(1.0 - r, period)
+    return max(before - max(after, salvage), 0.0)

@@ -235,6 +235,39 @@ REJECTS.update(
     }
 )
 
+REJECTS.update(
+    {
+        "straight_line": (lambda a: a["life"] == 0, {"life": 10.0}),
+        "sum_of_years_digits": (
+            lambda a: (a["life"] <= 0) | (a["per"] < 1) | (a["per"] > a["life"]),
+            {"life": 10.0, "per": 3.0},
+        ),
+        "declining_balance": (
+            lambda a: (
+                (a["cost"] <= 0)
+                | (a["salvage"] < 0)
+                | (a["life"] <= 0)
+                | (a["month"] < 1)
+                | (a["month"] > 12)
+                | (a["period"] < 1)
+                | (a["period"] > a["life"])
+            ),
+            {"cost": 1000.0, "salvage": 100.0, "life": 6.0, "period": 2.0, "month": 7},
+        ),
+        "double_declining_balance": (
+            lambda a: (
+                (a["cost"] < 0)
+                | (a["salvage"] < 0)
+                | (a["life"] <= 0)
+                | (a["factor"] <= 0)
+                | (a["period"] < 1)
+                | (a["period"] > a["life"])
+            ),
+            {"cost": 2400.0, "salvage": 300.0, "life": 10.0, "period": 2.0, "factor": 2.0},
+        ),
+    }
+)
+
 # Counts whose cost grows with their value (the steps of a tree): the generic tests draw them
 # below this.
 SMALL_COUNTS = {"steps": 40}

@@ -25,6 +25,7 @@ SUBMODULE_DOCS = {
     "binomial trees",
     "bonds": "Bonds as the spreadsheets value them: day counts, coupon dates, accrued interest, "
     "price, yield, duration and convexity",
+    "depreciation": "Depreciation of assets",
 }
 
 # Every function of every submodule in registration order: keywords (with defaults) and
@@ -375,6 +376,24 @@ API = {
             "convexity",
             "settlement maturity coupon yld frequency basis=0",
             "Convexity of a bond's dirty price with respect to its annual yield",
+        ),
+    ],
+    "depreciation": [
+        ("straight_line", "cost salvage life", "Straight-line depreciation for one period"),
+        (
+            "sum_of_years_digits",
+            "cost salvage life per",
+            "Sum-of-years'-digits depreciation for period per",
+        ),
+        (
+            "declining_balance",
+            "cost salvage life period month=12",
+            "Fixed-declining-balance depreciation for a period, with a first year of month months",
+        ),
+        (
+            "double_declining_balance",
+            "cost salvage life period factor=2.0",
+            "Double-declining-balance depreciation for a period, or another factor's",
         ),
     ],
 }

@@ -9,6 +9,7 @@
 
 #include "nr/bonds.hpp"
 #include "nr/cashflows.hpp"
+#include "nr/depreciation.hpp"
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
 #include "nr/options.hpp"
@@ -316,6 +317,29 @@ struct Bonds {
 template <class... Family>
 struct List {};
 
-using Families = List<Equity, Options, Forwards, Rates, Cashflows, Pricing, Bonds>;
+struct Depreciation {
+    static constexpr const char* name = "depreciation";
+    static constexpr const char* doc = "Depreciation of assets";
+
+    template <class Module>
+    static void define(Module& m) {
+        using arg = typename Module::Arg;
+        using namespace nr::depreciation;
+        m.def("straight_line", &straight_line, "Straight-line depreciation for one period",
+              arg("cost"), arg("salvage"), arg("life"));
+        m.def("sum_of_years_digits", &sum_of_years_digits,
+              "Sum-of-years'-digits depreciation for period per", arg("cost"), arg("salvage"),
+              arg("life"), arg("per"));
+        m.def("declining_balance", &declining_balance,
+              "Fixed-declining-balance depreciation for a period, with a first year of month "
+              "months",
+              arg("cost"), arg("salvage"), arg("life"), arg("period"), arg("month") = 12);
+        m.def("double_declining_balance", &double_declining_balance,
+              "Double-declining-balance depreciation for a period, or another factor's",
+              arg("cost"), arg("salvage"), arg("life"), arg("period"), arg("factor") = 2.0);
+    }
+};
+
+using Families = List<Equity, Options, Forwards, Rates, Cashflows, Pricing, Bonds, Depreciation>;
 
 }  // namespace numerra_families

@@ -9,4 +9,5 @@ from . import rates
 from . import cashflows
 from . import pricing
 from . import bonds
-__all__: list[str] = ['bonds', 'cashflows', 'equity', 'forwards', 'options', 'pricing', 'rates']
+from . import depreciation
+__all__: list[str] = ['bonds', 'cashflows', 'depreciation', 'equity', 'forwards', 'options', 'pricing', 'rates']

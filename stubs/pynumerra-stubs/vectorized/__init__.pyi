@@ -10,7 +10,8 @@ from . import rates
 from . import cashflows
 from . import pricing
 from . import bonds
-__all__: list[str] = ['bonds', 'cashflows', 'equity', 'errstate', 'forwards', 'options', 'pricing', 'rates']
+from . import depreciation
+__all__: list[str] = ['bonds', 'cashflows', 'depreciation', 'equity', 'errstate', 'forwards', 'options', 'pricing', 'rates']
 class errstate:
     """
     What pynumerra.vectorized functions do with a rejected element, inside `with`:

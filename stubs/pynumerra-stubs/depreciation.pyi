@@ -1,0 +1,22 @@
+"""
+Depreciation of assets
+"""
+from __future__ import annotations
+import typing
+__all__: list[str] = ['declining_balance', 'double_declining_balance', 'straight_line', 'sum_of_years_digits']
+def declining_balance(cost: typing.SupportsFloat | typing.SupportsIndex, salvage: typing.SupportsFloat | typing.SupportsIndex, life: typing.SupportsFloat | typing.SupportsIndex, period: typing.SupportsFloat | typing.SupportsIndex, month: typing.SupportsIndex = 12) -> float:
+    """
+    Fixed-declining-balance depreciation for a period, with a first year of month months
+    """
+def double_declining_balance(cost: typing.SupportsFloat | typing.SupportsIndex, salvage: typing.SupportsFloat | typing.SupportsIndex, life: typing.SupportsFloat | typing.SupportsIndex, period: typing.SupportsFloat | typing.SupportsIndex, factor: typing.SupportsFloat | typing.SupportsIndex = 2.0) -> float:
+    """
+    Double-declining-balance depreciation for a period, or another factor's
+    """
+def straight_line(cost: typing.SupportsFloat | typing.SupportsIndex, salvage: typing.SupportsFloat | typing.SupportsIndex, life: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    Straight-line depreciation for one period
+    """
+def sum_of_years_digits(cost: typing.SupportsFloat | typing.SupportsIndex, salvage: typing.SupportsFloat | typing.SupportsIndex, life: typing.SupportsFloat | typing.SupportsIndex, per: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    Sum-of-years'-digits depreciation for period per
+    """

@@ -1,0 +1,48 @@
+"""
+Depreciation of assets
+"""
+from __future__ import annotations
+import numpy
+import numpy.typing
+import typing
+__all__: list[str] = ['declining_balance', 'double_declining_balance', 'straight_line', 'sum_of_years_digits']
+@typing.overload
+def declining_balance(cost: float, salvage: float, life: float, period: float, month: int = 12, **kwargs) -> numpy.float64:
+    """
+    Fixed-declining-balance depreciation for a period, with a first year of month months
+    """
+@typing.overload
+def declining_balance(cost: numpy.typing.ArrayLike, salvage: numpy.typing.ArrayLike, life: numpy.typing.ArrayLike, period: numpy.typing.ArrayLike, month: numpy.typing.ArrayLike = 12, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Fixed-declining-balance depreciation for a period, with a first year of month months
+    """
+@typing.overload
+def double_declining_balance(cost: float, salvage: float, life: float, period: float, factor: float = 2.0, **kwargs) -> numpy.float64:
+    """
+    Double-declining-balance depreciation for a period, or another factor's
+    """
+@typing.overload
+def double_declining_balance(cost: numpy.typing.ArrayLike, salvage: numpy.typing.ArrayLike, life: numpy.typing.ArrayLike, period: numpy.typing.ArrayLike, factor: numpy.typing.ArrayLike = 2.0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Double-declining-balance depreciation for a period, or another factor's
+    """
+@typing.overload
+def straight_line(cost: float, salvage: float, life: float, **kwargs) -> numpy.float64:
+    """
+    Straight-line depreciation for one period
+    """
+@typing.overload
+def straight_line(cost: numpy.typing.ArrayLike, salvage: numpy.typing.ArrayLike, life: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Straight-line depreciation for one period
+    """
+@typing.overload
+def sum_of_years_digits(cost: float, salvage: float, life: float, per: float, **kwargs) -> numpy.float64:
+    """
+    Sum-of-years'-digits depreciation for period per
+    """
+@typing.overload
+def sum_of_years_digits(cost: numpy.typing.ArrayLike, salvage: numpy.typing.ArrayLike, life: numpy.typing.ArrayLike, per: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Sum-of-years'-digits depreciation for period per
+    """

@@ -1,0 +1,179 @@
+"""The depreciation family against Excel's worked examples, its own identities, the
+spreadsheet engines and its refusals."""
+
+import math
+import random
+
+import pytest
+import spreadsheets
+
+from pynumerra import depreciation as dep
+
+
+# Excel's function reference pages: each worked example, to the digits the page prints.
+@pytest.mark.parametrize(
+    "call, printed",
+    [
+        (lambda: dep.straight_line(30000, 7500, 10), "2250"),
+        (lambda: dep.sum_of_years_digits(30000, 7500, 10, 1), "4090.91"),
+        (lambda: dep.sum_of_years_digits(30000, 7500, 10, 10), "409.09"),
+        # A machine of 1,000,000 with a salvage of 100,000 over 6 years, bought in June.
+        *[
+            (lambda period=period: dep.declining_balance(1e6, 1e5, 6, period, 7), printed)
+            for period, printed in enumerate(
+                [
+                    "186083.33",
+                    "259639.42",
+                    "176814.44",
+                    "120410.64",
+                    "81999.64",
+                    "55841.76",
+                    "15845.10",
+                ],
+                start=1,
+            )
+        ],  # fmt: skip
+        (lambda: dep.double_declining_balance(2400, 300, 10 * 365, 1), "1.32"),
+        (lambda: dep.double_declining_balance(2400, 300, 10 * 12, 1, 2), "40.00"),
+        (lambda: dep.double_declining_balance(2400, 300, 10, 1, 2), "480.00"),
+        (lambda: dep.double_declining_balance(2400, 300, 10, 2, 1.5), "306.00"),
+        (lambda: dep.double_declining_balance(2400, 300, 10, 10), "22.12"),
+    ],
+)
+def test_spreadsheet_worked_examples(call, printed):
+    decimals = len(printed.partition(".")[2])
+    assert f"{call():.{decimals}f}" == printed
+
+
+@pytest.mark.parametrize("life", [1, 2, 5, 10, 37])
+def test_each_schedule_depreciates_what_it_should(life):
+    cost, salvage = 12345.0, 1234.5
+    periods = range(1, life + 1)
+    # Straight line and sum of years' digits take the asset down to its salvage exactly.
+    total = math.fsum(dep.straight_line(cost, salvage, life) for _ in periods)
+    assert total == pytest.approx(cost - salvage, rel=1e-15)
+    total = math.fsum(dep.sum_of_years_digits(cost, salvage, life, p) for p in periods)
+    assert total == pytest.approx(cost - salvage, rel=1e-15)
+    # Double declining balance never goes below salvage, and reaches it where the rate does.
+    total = math.fsum(dep.double_declining_balance(cost, salvage, life, p, 2.0) for p in periods)
+    assert total <= (cost - salvage) * (1 + 1e-15)
+    # Fixed declining balance at its rounded rate: the book values left after each period.
+    for month in (12, 5):
+        last = life + (month < 12)
+        taken = [dep.declining_balance(cost, salvage, life, p, month) for p in range(1, last + 1)]
+        d = round(1 - (salvage / cost) ** (1 / life), 3)
+        book = cost
+        for p, amount in enumerate(taken, start=1):
+            share = month / 12 if p == 1 else (12 - month) / 12 if p > life else 1.0
+            assert amount == pytest.approx(book * d * share, rel=1e-13)
+            book -= amount
+
+
+def test_double_declining_balance_stops_at_salvage():
+    # At a factor of 2 over 3 periods the rate is 2/3: 900 then 300 would pass the salvage.
+    taken = [dep.double_declining_balance(1350, 300, 3, p) for p in (1, 2, 3)]
+    assert taken == pytest.approx([900.0, 150.0, 0.0], rel=1e-15)
+    # A rate of 1 or more writes the whole cost less salvage off in the first period.
+    assert [dep.double_declining_balance(1000, 100, 2, p, 3) for p in (1, 2)] == [900.0, 0.0]
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (lambda: dep.straight_line(100, 10, 0), "life must not be zero"),
+        (lambda: dep.sum_of_years_digits(100, 10, 0, 1), "life must be positive"),
+        (lambda: dep.sum_of_years_digits(100, 10, 5, 6), "per must be between 1 and life"),
+        (lambda: dep.sum_of_years_digits(100, 10, 5, 0.5), "per must be between 1 and life"),
+        (lambda: dep.declining_balance(0, 10, 5, 1), "cost must be positive"),
+        (lambda: dep.declining_balance(100, -1, 5, 1), "salvage must not be negative"),
+        (lambda: dep.declining_balance(100, 10, 0, 1), "life must be positive"),
+        (lambda: dep.declining_balance(100, 10, 5, 1, 13), "month must be between 1 and 12"),
+        (lambda: dep.declining_balance(100, 10, 5, 6), "period must be between 1 and life"),
+        (lambda: dep.declining_balance(100, 10, 5, 7, 6), "period must be between 1 and life"),
+        (lambda: dep.double_declining_balance(-1, 10, 5, 1), "cost must not be negative"),
+        (lambda: dep.double_declining_balance(100, -1, 5, 1), "salvage must not be negative"),
+        (lambda: dep.double_declining_balance(100, 10, 0, 1), "life must be positive"),
+        (lambda: dep.double_declining_balance(100, 10, 5, 1, 0), "factor must be positive"),
+        (lambda: dep.double_declining_balance(100, 10, 5, 6), "period must be between 1 and life"),
+    ],
+)
+def test_refusals(call, message):
+    with pytest.raises(ValueError, match=message):
+        call()
+
+
+def test_month_is_a_whole_number():
+    with pytest.raises(TypeError):
+        dep.declining_balance(1e6, 1e5, 6, 1, 7.5)
+
+
+# Each compared function: its formula of a case and this module's value.
+def spreadsheet_cases(rng, count):
+    cases = []
+    for _ in range(count):
+        life = rng.randrange(1, 40)
+        cost = rng.uniform(100, 1e6)
+        salvage = rng.choice([0.0, rng.uniform(0, cost)])
+        month = rng.randrange(1, 13)
+        cases.append(
+            dict(
+                cost=cost,
+                salvage=salvage,
+                life=life,
+                period=rng.randrange(1, life + (2 if month < 12 else 1)),
+                month=month,
+                factor=rng.choice([1.0, 1.5, 2.0, 3.0]),
+            )
+        )
+    return cases
+
+
+def ddb_period(case):
+    return min(case["period"], case["life"])
+
+
+SPREADSHEET_FUNCTIONS = {
+    "SLN": (
+        lambda c: "SLN({cost!r},{salvage!r},{life})".format(**c),
+        lambda c: dep.straight_line(c["cost"], c["salvage"], c["life"]),
+    ),
+    "SYD": (
+        lambda c: "SYD({cost!r},{salvage!r},{life},{p})".format(p=ddb_period(c), **c),
+        lambda c: dep.sum_of_years_digits(c["cost"], c["salvage"], c["life"], ddb_period(c)),
+    ),
+    "DB": (
+        lambda c: "DB({cost!r},{salvage!r},{life},{period},{month})".format(**c),
+        lambda c: dep.declining_balance(
+            c["cost"], c["salvage"], c["life"], c["period"], c["month"]
+        ),
+    ),
+    "DDB": (
+        lambda c: "DDB({cost!r},{salvage!r},{life},{p},{factor!r})".format(p=ddb_period(c), **c),
+        lambda c: dep.double_declining_balance(
+            c["cost"], c["salvage"], c["life"], ddb_period(c), c["factor"]
+        ),
+    ),
+}
+
+
+@pytest.mark.slow
+@pytest.mark.parametrize("engine", list(spreadsheets.PROGRAMS))
+def test_spreadsheet_engines_agree(engine, tmp_path):
+    spreadsheets.require(engine)
+    cases = spreadsheet_cases(random.Random(7), 1000)
+    rows = [[formula(case) for formula, _ in SPREADSHEET_FUNCTIONS.values()] for case in cases]
+    table = spreadsheets.recalculate(engine, rows, tmp_path)
+    disagreements = [
+        (name, case, row[column], ours(case))
+        for case, row in zip(cases, table, strict=True)
+        for column, (name, (_, ours)) in enumerate(SPREADSHEET_FUNCTIONS.items())
+        if follows_excel(engine, name, case)
+        and abs(float(row[column]) - ours(case)) > 1e-11 * max(1.0, abs(ours(case)))
+    ]
+    assert disagreements == []
+
+
+def follows_excel(engine, name, case):
+    # Gnumeric takes a DDB rate factor / life above 1 as it is, and so gives negative amounts
+    # after the first period, where Excel's min(..., cost - salvage - prior) gives 0.
+    return not (engine == "gnumeric" and name == "DDB" and case["factor"] > case["life"])
