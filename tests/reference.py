@@ -1277,3 +1277,85 @@ def double_declining_balance(cost, salvage, life, period, factor=2.0):
     before = cost * pow_(1.0 - r, period - 1.0)
     after = cost * pow_(1.0 - r, period)
     return max(before - max(after, salvage), 0.0)
+
+
+class _DecliningBalance:
+    def __init__(self, cost, salvage, life, r):
+        self.cost, self.salvage, self.life, self.r, self.q = cost, salvage, life, r, 1.0 - r
+
+    def book(self, periods):
+        return self.cost * pow_(self.q, periods)
+
+    def declining(self, i):
+        b = self.book(i - 1.0)
+        return max(min(b * self.r, b - self.salvage), 0.0)
+
+    def line(self, i):
+        return div(self.book(i - 1.0) - self.salvage, self.life - i + 1.0)
+
+    def switches(self, i):
+        return self.line(i) > self.declining(i)
+
+    def first_switch(self, last):
+        if not last >= 1.0:
+            return math.inf
+        lowest = last
+        if self.r >= 1.0:
+            lowest = 1.0
+        elif self.salvage > 0.0:
+            decay = -log(self.q)
+            lowest = 1.0 + div(log(div(self.r * self.cost, self.salvage * decay)), decay)
+        lowest = _c_min(_c_max(_floor(lowest), 1.0), last)
+        hi = lowest
+        if not self.switches(hi):
+            hi = _c_min(lowest + 1.0, last)
+            if not self.switches(hi):
+                return math.inf
+        lo = 0.0
+        while hi - lo > 1.0:
+            mid = _floor(lo + (hi - lo) / 2.0)
+            if self.switches(mid):
+                hi = mid
+            else:
+                lo = mid
+        return hi
+
+    def through(self, t, no_switch):
+        whole = _floor(t)
+        part = t - whole
+        k = math.inf if no_switch else self.first_switch(whole + 1.0 if part > 0.0 else whole)
+        if whole + 1.0 < k or (whole < k and part == 0.0):
+            taken = max(self.cost - max(self.book(whole), self.salvage), 0.0)
+            return taken + part * self.declining(whole + 1.0) if part > 0.0 else taken
+        before = self.cost - self.book(k - 1.0)
+        each = self.line(k)
+        if whole < k:
+            return before + part * each
+        return (before + (whole - k + 1.0) * each) + part * each
+
+
+def _floor(x):
+    return float(math.floor(x)) if math.isfinite(x) else x
+
+
+def _c_min(a, b):
+    """std::min(a, b): b where b < a, a otherwise (NaN as C++ gives it)."""
+    return b if b < a else a
+
+
+def _c_max(a, b):
+    """std::max(a, b): b where a < b, a otherwise."""
+    return b if a < b else a
+
+
+def variable_declining_balance(cost, salvage, life, start_period, end_period, factor=2.0,
+                               no_switch=False):  # fmt: skip
+    require(cost < 0.0, "cost must not be negative")
+    require(salvage < 0.0, "salvage must not be negative")
+    require(life <= 0.0, "life must be positive")
+    require(factor <= 0.0, "factor must be positive")
+    require(start_period < 0.0, "start_period must not be negative")
+    require(end_period < start_period, "end_period must not be before start_period")
+    require(end_period > life, "end_period must not exceed life")
+    balance = _DecliningBalance(cost, salvage, life, min(div(factor, life), 1.0))
+    return balance.through(end_period, no_switch) - balance.through(start_period, no_switch)

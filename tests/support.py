@@ -265,6 +265,25 @@ REJECTS.update(
             ),
             {"cost": 2400.0, "salvage": 300.0, "life": 10.0, "period": 2.0, "factor": 2.0},
         ),
+        "variable_declining_balance": (
+            lambda a: (
+                (a["cost"] < 0)
+                | (a["salvage"] < 0)
+                | outside(a["life"], 1e-3, 1e3)  # its cost grows with the periods
+                | (a["factor"] <= 0)
+                | (a["start_period"] < 0)
+                | (a["end_period"] < a["start_period"])
+                | (a["end_period"] > a["life"])
+            ),
+            {
+                "cost": 2400.0,
+                "salvage": 300.0,
+                "life": 10.0,
+                "start_period": 1.5,
+                "end_period": 4.25,
+                "factor": 2.0,
+            },  # fmt: skip
+        ),
     }
 )
 

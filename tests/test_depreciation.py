@@ -38,6 +38,12 @@ from pynumerra import depreciation as dep
         (lambda: dep.double_declining_balance(2400, 300, 10, 1, 2), "480.00"),
         (lambda: dep.double_declining_balance(2400, 300, 10, 2, 1.5), "306.00"),
         (lambda: dep.double_declining_balance(2400, 300, 10, 10), "22.12"),
+        (lambda: dep.variable_declining_balance(2400, 300, 10 * 365, 0, 1), "1.32"),
+        (lambda: dep.variable_declining_balance(2400, 300, 10 * 12, 0, 1), "40.00"),
+        (lambda: dep.variable_declining_balance(2400, 300, 10, 0, 1), "480.00"),
+        (lambda: dep.variable_declining_balance(2400, 300, 10 * 12, 6, 18), "396.31"),
+        (lambda: dep.variable_declining_balance(2400, 300, 10 * 12, 6, 18, 1.5), "311.81"),
+        (lambda: dep.variable_declining_balance(2400, 300, 10, 0, 0.875, 1.5), "315.00"),
     ],
 )
 def test_spreadsheet_worked_examples(call, printed):
@@ -77,6 +83,48 @@ def test_double_declining_balance_stops_at_salvage():
     assert [dep.double_declining_balance(1000, 100, 2, p, 3) for p in (1, 2)] == [900.0, 0.0]
 
 
+def period_by_period(cost, salvage, life, t, factor, no_switch):
+    """The depreciation through time t as the spreadsheets add it, one period at a time."""
+    r, book, total, line, straight = min(factor / life, 1.0), cost, 0.0, 0.0, False
+    for i in range(1, math.ceil(t) + 1):
+        if not straight:
+            declining = max(min(book * r, book - salvage), 0.0)
+            line = (book - salvage) / (life - i + 1)
+            straight = not no_switch and line > declining
+        amount = line if straight else declining
+        if i > t:
+            return total + (t - (i - 1)) * amount
+        total, book = total + amount, book - amount
+    return total
+
+
+@pytest.mark.parametrize("no_switch", [False, True])
+def test_variable_declining_balance_is_the_period_by_period_schedule(no_switch):
+    # The switch to straight line is found by bisection and the amounts in closed form; the
+    # spreadsheets step through the periods. Fractional times take their share of a period.
+    rng = random.Random(26)
+    for _ in range(3000):
+        life = rng.choice([rng.randrange(1, 80), rng.uniform(0.3, 80)])
+        cost = rng.uniform(100, 1e5)
+        salvage = rng.choice([0.0, rng.uniform(0, cost), rng.uniform(0, 0.05 * cost)])
+        start = min(rng.choice([rng.uniform(0, life), float(rng.randrange(int(life) + 1))]), life)
+        end = rng.uniform(start, life)
+        factor = rng.choice([0.5, 1.0, 1.5, 2.0, 3.0, 10.0])
+        ours = dep.variable_declining_balance(cost, salvage, life, start, end, factor, no_switch)
+        steps = [period_by_period(cost, salvage, life, t, factor, no_switch) for t in (start, end)]
+        assert ours == pytest.approx(steps[1] - steps[0], rel=1e-11, abs=1e-9 * cost)
+    # Whole periods without the switch are the double-declining-balance amounts.
+    for period in range(1, 11):
+        assert dep.variable_declining_balance(
+            2400, 300, 10, period - 1, period, 2.0, True
+        ) == pytest.approx(dep.double_declining_balance(2400, 300, 10, period), rel=1e-14)
+
+
+def test_variable_declining_balance_of_a_long_life_is_one_call():
+    assert dep.variable_declining_balance(1000, 0, 1e15, 0, 1e15) == pytest.approx(1000.0)
+    assert dep.variable_declining_balance(1000, 10, math.inf, 0, 1e300) == 0.0
+
+
 @pytest.mark.parametrize(
     "call, message",
     [
@@ -95,6 +143,22 @@ def test_double_declining_balance_stops_at_salvage():
         (lambda: dep.double_declining_balance(100, 10, 0, 1), "life must be positive"),
         (lambda: dep.double_declining_balance(100, 10, 5, 1, 0), "factor must be positive"),
         (lambda: dep.double_declining_balance(100, 10, 5, 6), "period must be between 1 and life"),
+        (lambda: dep.variable_declining_balance(-1, 10, 5, 0, 1), "cost must not be negative"),
+        (lambda: dep.variable_declining_balance(100, -1, 5, 0, 1), "salvage must not be negative"),
+        (lambda: dep.variable_declining_balance(100, 10, 0, 0, 1), "life must be positive"),
+        (lambda: dep.variable_declining_balance(100, 10, 5, 0, 1, 0), "factor must be positive"),
+        (
+            lambda: dep.variable_declining_balance(100, 10, 5, -1, 1),
+            "start_period must not be negative",
+        ),
+        (
+            lambda: dep.variable_declining_balance(100, 10, 5, 3, 2),
+            "end_period must not be before start_period",
+        ),
+        (
+            lambda: dep.variable_declining_balance(100, 10, 5, 0, 6),
+            "end_period must not exceed life",
+        ),
     ],
 )
 def test_refusals(call, message):
@@ -123,8 +187,11 @@ def spreadsheet_cases(rng, count):
                 period=rng.randrange(1, life + (2 if month < 12 else 1)),
                 month=month,
                 factor=rng.choice([1.0, 1.5, 2.0, 3.0]),
+                no_switch=rng.random() < 0.3,
             )
         )
+        start = rng.choice([rng.uniform(0, life), float(rng.randrange(life + 1))])
+        cases[-1].update(start=start, end=rng.choice([rng.uniform(start, life), float(life)]))
     return cases
 
 
@@ -145,6 +212,14 @@ SPREADSHEET_FUNCTIONS = {
         lambda c: "DB({cost!r},{salvage!r},{life},{period},{month})".format(**c),
         lambda c: dep.declining_balance(
             c["cost"], c["salvage"], c["life"], c["period"], c["month"]
+        ),
+    ),
+    "VDB": (
+        lambda c: "VDB({cost!r},{salvage!r},{life},{start!r},{end!r},{factor!r},{switch})".format(
+            switch="TRUE()" if c["no_switch"] else "FALSE()", **c
+        ),
+        lambda c: dep.variable_declining_balance(
+            c["cost"], c["salvage"], c["life"], c["start"], c["end"], c["factor"], c["no_switch"]
         ),
     ),
     "DDB": (
@@ -168,7 +243,8 @@ def test_spreadsheet_engines_agree(engine, tmp_path):
         for case, row in zip(cases, table, strict=True)
         for column, (name, (_, ours)) in enumerate(SPREADSHEET_FUNCTIONS.items())
         if follows_excel(engine, name, case)
-        and abs(float(row[column]) - ours(case)) > 1e-11 * max(1.0, abs(ours(case)))
+        # (VDB's difference of two totals keeps their rounding, relative to cost.)
+        and abs(float(row[column]) - ours(case)) > 1e-11 * max(1.0, abs(ours(case)), case["cost"])
     ]
     assert disagreements == []
 

@@ -395,6 +395,11 @@ API = {
             "cost salvage life period factor=2.0",
             "Double-declining-balance depreciation for a period, or another factor's",
         ),
+        (
+            "variable_declining_balance",
+            "cost salvage life start_period end_period factor=2.0 no_switch=False",
+            "Declining-balance depreciation between two times, switching to straight line",
+        ),
     ],
 }
 

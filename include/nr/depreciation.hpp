@@ -40,4 +40,20 @@ double declining_balance(double cost, double salvage, double life, double period
 double double_declining_balance(double cost, double salvage, double life, double period,
                                 double factor = 2.0);
 
+// Declining balance at factor / life (at most 1) from start_period to end_period (real times
+// from 0, the start of the first period, to life), switching to straight line for the rest of
+// the life in the first period where that gives more, unless no_switch: with
+// T(t) the depreciation through time t, the result is T(end_period) - T(start_period), and
+// T(t) adds, for periods i = 1, 2, ... with the book value b (cost at first) and
+// r = min(factor / life, 1.0), the period's amount
+//   declining = max(min(b * r, b - salvage), 0.0), line = (b - salvage) / (life - i + 1.0),
+//   line where it is taken (line > declining, and from then on the same), declining otherwise,
+// whole for each period up to floor(t) (b = b - amount after each) and times t - floor(t)
+// for the one after. Its cost grows with end_period. Throws "cost must not be negative",
+// "salvage must not be negative", "life must be positive", "factor must be positive",
+// "start_period must not be negative", "end_period must not be before start_period" and
+// "end_period must not exceed life".
+double variable_declining_balance(double cost, double salvage, double life, double start_period,
+                                  double end_period, double factor = 2.0, bool no_switch = false);
+
 }  // namespace nr::depreciation

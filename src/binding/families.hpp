@@ -337,6 +337,10 @@ struct Depreciation {
         m.def("double_declining_balance", &double_declining_balance,
               "Double-declining-balance depreciation for a period, or another factor's",
               arg("cost"), arg("salvage"), arg("life"), arg("period"), arg("factor") = 2.0);
+        m.def("variable_declining_balance", &variable_declining_balance,
+              "Declining-balance depreciation between two times, switching to straight line",
+              arg("cost"), arg("salvage"), arg("life"), arg("start_period"), arg("end_period"),
+              arg("factor") = 2.0, arg("no_switch").noconvert() = false);
     }
 };
 

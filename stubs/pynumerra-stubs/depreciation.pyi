@@ -3,7 +3,7 @@ Depreciation of assets
 """
 from __future__ import annotations
 import typing
-__all__: list[str] = ['declining_balance', 'double_declining_balance', 'straight_line', 'sum_of_years_digits']
+__all__: list[str] = ['declining_balance', 'double_declining_balance', 'straight_line', 'sum_of_years_digits', 'variable_declining_balance']
 def declining_balance(cost: typing.SupportsFloat | typing.SupportsIndex, salvage: typing.SupportsFloat | typing.SupportsIndex, life: typing.SupportsFloat | typing.SupportsIndex, period: typing.SupportsFloat | typing.SupportsIndex, month: typing.SupportsIndex = 12) -> float:
     """
     Fixed-declining-balance depreciation for a period, with a first year of month months
@@ -19,4 +19,8 @@ def straight_line(cost: typing.SupportsFloat | typing.SupportsIndex, salvage: ty
 def sum_of_years_digits(cost: typing.SupportsFloat | typing.SupportsIndex, salvage: typing.SupportsFloat | typing.SupportsIndex, life: typing.SupportsFloat | typing.SupportsIndex, per: typing.SupportsFloat | typing.SupportsIndex) -> float:
     """
     Sum-of-years'-digits depreciation for period per
+    """
+def variable_declining_balance(cost: typing.SupportsFloat | typing.SupportsIndex, salvage: typing.SupportsFloat | typing.SupportsIndex, life: typing.SupportsFloat | typing.SupportsIndex, start_period: typing.SupportsFloat | typing.SupportsIndex, end_period: typing.SupportsFloat | typing.SupportsIndex, factor: typing.SupportsFloat | typing.SupportsIndex = 2.0, no_switch: bool = False) -> float:
+    """
+    Declining-balance depreciation between two times, switching to straight line
     """

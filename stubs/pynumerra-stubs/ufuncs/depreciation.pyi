@@ -3,8 +3,9 @@ Depreciation of assets
 """
 from __future__ import annotations
 import numpy
-__all__: tuple = ('straight_line', 'sum_of_years_digits', 'declining_balance', 'double_declining_balance')
+__all__: tuple = ('straight_line', 'sum_of_years_digits', 'declining_balance', 'double_declining_balance', 'variable_declining_balance')
 declining_balance: numpy.ufunc
 double_declining_balance: numpy.ufunc
 straight_line: numpy.ufunc
 sum_of_years_digits: numpy.ufunc
+variable_declining_balance: numpy.ufunc

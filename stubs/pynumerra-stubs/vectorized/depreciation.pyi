@@ -5,7 +5,7 @@ from __future__ import annotations
 import numpy
 import numpy.typing
 import typing
-__all__: list[str] = ['declining_balance', 'double_declining_balance', 'straight_line', 'sum_of_years_digits']
+__all__: list[str] = ['declining_balance', 'double_declining_balance', 'straight_line', 'sum_of_years_digits', 'variable_declining_balance']
 @typing.overload
 def declining_balance(cost: float, salvage: float, life: float, period: float, month: int = 12, **kwargs) -> numpy.float64:
     """
@@ -45,4 +45,14 @@ def sum_of_years_digits(cost: float, salvage: float, life: float, per: float, **
 def sum_of_years_digits(cost: numpy.typing.ArrayLike, salvage: numpy.typing.ArrayLike, life: numpy.typing.ArrayLike, per: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
     """
     Sum-of-years'-digits depreciation for period per
+    """
+@typing.overload
+def variable_declining_balance(cost: float, salvage: float, life: float, start_period: float, end_period: float, factor: float = 2.0, no_switch: bool = False, **kwargs) -> numpy.float64:
+    """
+    Declining-balance depreciation between two times, switching to straight line
+    """
+@typing.overload
+def variable_declining_balance(cost: numpy.typing.ArrayLike, salvage: numpy.typing.ArrayLike, life: numpy.typing.ArrayLike, start_period: numpy.typing.ArrayLike, end_period: numpy.typing.ArrayLike, factor: numpy.typing.ArrayLike = 2.0, no_switch: numpy.typing.ArrayLike = False, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Declining-balance depreciation between two times, switching to straight line
     """
