@@ -373,6 +373,37 @@ def spreadsheet_cash_flows(ns_):
     print()
 
 
+def depreciation_functions():
+    ns_ = dict(d=pynumerra.depreciation, pb3=floor.pybind11_three, pb4=floor.pybind11_four,
+               pb5=floor.pybind11_five, pb7=floor.pybind11_seven_numbers)  # fmt: skip
+    print("## Depreciation: scalar calls (ns per call)\n")
+    print("| call | pynumerra | minimal pybind11 | pynumerra / pybind11 |")
+    print("|---|---|---|---|")
+    for call, floor_call in [
+        ("straight_line(30000.0, 7500.0, 10)", "pb3(30000.0, 7500.0, 10)"),
+        ("sum_of_years_digits(30000.0, 7500.0, 10, 3)", "pb4(30000.0, 7500.0, 10, 3)"),
+        ("declining_balance(1e6, 1e5, 6, 3, 7)", "pb5(1e6, 1e5, 6, 3, 7)"),
+        ("double_declining_balance(2400.0, 300.0, 10, 2)", "pb5(2400.0, 300.0, 10, 2)"),
+        ("variable_declining_balance(2400.0, 300.0, 120, 6, 18)", "pb7(2400.0, 300.0, 120, 6, 18)"),
+    ]:
+        t_ours, t_pb = seconds(f"d.{call}", ns_), seconds(floor_call, ns_)
+        print(f"| {call} | {ns(t_ours)} | {ns(t_pb)} | {ratio(t_ours, t_pb)} |")
+    print()
+    n = 1_000 if SMOKE else 1_000_000
+    ns_.update(v=pynumerra.vectorized.depreciation, floor=floor,
+               costs=np.random.default_rng(16).uniform(500, 5000, n))  # fmt: skip
+    ours = "v.double_declining_balance(costs, 300.0, 10.0, 3.0)"
+    loop = "floor.loop_double_declining_balance(costs, 300.0, 10.0, 3.0)"
+    t_ours, t_loop = paired(ours, loop, ns_)
+    assert np.array_equal(eval(ours, ns_), eval(loop, ns_))
+    print(f"## Depreciation: array forms ({n:,} assets; ns per element)\n")
+    print("| function | pynumerra.vectorized | C++ loop | vectorized / C++ loop |")
+    print("|---|---|---|---|")
+    print(f"| double_declining_balance | {ns(t_ours / n)} | {ns(t_loop / n)} "
+          f"| {ratio(t_ours, t_loop)} |")  # fmt: skip
+    print()
+
+
 def cash_flows():
     ns_ = dict(cf=cashflows, px=pyxirr, npf=npf, pb=floor.pybind11_five)
     print("## Cash flows: scalar calls (ns per call)\n")
@@ -735,6 +766,7 @@ def main():
     option_pricing()
     option_books()
     bond_functions()
+    depreciation_functions()
 
 
 if __name__ == "__main__":

@@ -35,7 +35,8 @@ struct DecliningBalance {
         return (book(i - 1.0) - salvage) / (life - i + 1.0);
     }
     bool switches(double i) const {
-        return line(i) > declining(i);
+        const double b = book(i - 1.0);
+        return (b - salvage) / (life - i + 1.0) > std::max(std::min(b * r, b - salvage), 0.0);
     }
 
     // The first period, up to `last`, where straight line gives more (none: infinity). As a
@@ -70,12 +71,11 @@ struct DecliningBalance {
         return hi;
     }
 
-    // The depreciation through time t.
-    double through(double t, bool no_switch) const {
+    // The depreciation through time t, k the first period of straight line (infinity for
+    // none; one beyond t's periods counts as none).
+    double through(double t, double k) const {
         const double whole = std::floor(t);
         const double part = t - whole;
-        const double k = no_switch ? std::numeric_limits<double>::infinity()
-                                   : first_switch(part > 0.0 ? whole + 1.0 : whole);
         if (whole + 1.0 < k || (whole < k && part == 0.0)) {
             const double taken = std::max(cost - std::max(book(whole), salvage), 0.0);
             return part > 0.0 ? taken + part * declining(whole + 1.0) : taken;
@@ -144,7 +144,10 @@ double variable_declining_balance(double cost, double salvage, double life, doub
     reject_if(end_period > life, "end_period must not exceed life");
     const double r = std::min(factor / life, 1.0);
     const DecliningBalance balance{cost, salvage, life, r, 1.0 - r};
-    return balance.through(end_period, no_switch) - balance.through(start_period, no_switch);
+    // One search for both ends: the first switch up to end_period's last period.
+    const double k = no_switch ? std::numeric_limits<double>::infinity()
+                               : balance.first_switch(std::ceil(end_period));
+    return balance.through(end_period, k) - balance.through(start_period, k);
 }
 
 }  // namespace nr::depreciation

@@ -1294,7 +1294,9 @@ class _DecliningBalance:
         return div(self.book(i - 1.0) - self.salvage, self.life - i + 1.0)
 
     def switches(self, i):
-        return self.line(i) > self.declining(i)
+        b = self.book(i - 1.0)
+        declining = max(min(b * self.r, b - self.salvage), 0.0)
+        return div(b - self.salvage, self.life - i + 1.0) > declining
 
     def first_switch(self, last):
         if not last >= 1.0:
@@ -1320,10 +1322,9 @@ class _DecliningBalance:
                 lo = mid
         return hi
 
-    def through(self, t, no_switch):
+    def through(self, t, k):
         whole = _floor(t)
         part = t - whole
-        k = math.inf if no_switch else self.first_switch(whole + 1.0 if part > 0.0 else whole)
         if whole + 1.0 < k or (whole < k and part == 0.0):
             taken = max(self.cost - max(self.book(whole), self.salvage), 0.0)
             return taken + part * self.declining(whole + 1.0) if part > 0.0 else taken
@@ -1358,4 +1359,6 @@ def variable_declining_balance(cost, salvage, life, start_period, end_period, fa
     require(end_period < start_period, "end_period must not be before start_period")
     require(end_period > life, "end_period must not exceed life")
     balance = _DecliningBalance(cost, salvage, life, min(div(factor, life), 1.0))
-    return balance.through(end_period, no_switch) - balance.through(start_period, no_switch)
+    ceiling = float(math.ceil(end_period)) if math.isfinite(end_period) else end_period
+    k = math.inf if no_switch else balance.first_switch(ceiling)
+    return balance.through(end_period, k) - balance.through(start_period, k)

@@ -15,6 +15,7 @@
 
 #include "nr/bonds.hpp"
 #include "nr/cashflows.hpp"
+#include "nr/depreciation.hpp"
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
 #include "nr/options.hpp"
@@ -48,6 +49,10 @@ double five(double a, double b, double c, double d, double e) {
 
 double six(double a, double b, double c, double d, double e, double f) {
     return a * b + c * d + e * f;
+}
+
+double seven_numbers(double a, double b, double c, double d, double e, double f, bool g) {
+    return g ? a * b + c * d + e * f : a;
 }
 
 double seven(double a, double b, double c, double d, double e, double f, bool g) {
@@ -142,6 +147,15 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
           arg("when") = 0.0);
     m.def("pybind11_six", &six, arg("rate"), arg("nper"), arg("pv"), arg("start_period"),
           arg("end_period"), arg("when") = 0.0);
+    m.def("pybind11_seven_numbers", &seven_numbers, arg("cost"), arg("salvage"), arg("life"),
+          arg("start_period"), arg("end_period"), arg("factor") = 2.0,
+          arg("no_switch").noconvert() = false);
+    m.def("loop_double_declining_balance", [](const py::array_t<double, py::array::c_style>& cost,
+                                              double salvage, double life, double period) {
+        return loop(cost, [=](double c) {
+            return nr::depreciation::double_declining_balance(c, salvage, life, period);
+        });
+    });
     m.def("loop_cumipmt", [](const py::array_t<double, py::array::c_style>& rate, double nper,
                              double pv, double start_period, double end_period) {
         return loop(rate, [=](double r) {
