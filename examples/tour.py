@@ -4,7 +4,7 @@ import datetime
 import math
 
 import pynumerra
-from pynumerra import bonds, cashflows, equity, forwards, options, pricing, rates
+from pynumerra import bonds, cashflows, depreciation, equity, forwards, options, pricing, rates
 
 print(pynumerra.__doc__)
 print()
@@ -90,6 +90,18 @@ print("  Macaulay and modified duration, in years:    ", end=" ")
 print(bonds.macaulay_duration(*bond, 0.05, 2), bonds.modified_duration(*bond, 0.05, 2))
 print(
     "  next coupon date:                            ", bonds.next_coupon_date(settled, matures, 2)
+)
+
+print("Depreciation")
+machine = (2400, 300, 10)  # cost, salvage, life in years
+print("  double-declining balance, year 1 and year 10: ", end=" ")
+print(
+    depreciation.double_declining_balance(*machine, 1),
+    depreciation.double_declining_balance(*machine, 10),
+)
+print(
+    "  months 6 to 18, switching to straight line:  ",
+    depreciation.variable_declining_balance(2400, 300, 10 * 12, 6, 18),
 )
 
 # The pictures need matplotlib (pip install 'pynumerra[plot]'); without it the tour ends here.

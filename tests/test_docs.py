@@ -57,3 +57,17 @@ def test_each_recipe_runs_as_a_script(tmp_path, name, code):
         capture_output=True, text=True, cwd=tmp_path, timeout=300,
     )  # fmt: skip
     assert result.returncode == 0, result.stderr
+
+
+def test_the_spreadsheet_index_names_functions_that_exist():
+    text = (ROOT / "docs" / "reference.md").read_text()
+    index = text[text.index("## The spreadsheets' financial functions") :]
+    rows = re.findall(r"^\| ([A-Z]+) \| (.+) \|$", index, re.M)
+    names = [name for name, _ in rows]
+    # Each of the 55 financial functions, and YEARFRAC, once.
+    assert len(names) == 56 and names == sorted(set(names)) and "YEARFRAC" in names
+    for name, counterpart in rows:
+        if counterpart != "—":
+            family, function = counterpart.strip("`").partition("(")[0].split(".")
+            assert callable(getattr(getattr(pynumerra, family), function)), name
+            assert callable(getattr(getattr(pynumerra.vectorized, family), function)), name

@@ -6,6 +6,7 @@
 
 #include "nr/bonds.hpp"
 #include "nr/cashflows.hpp"
+#include "nr/depreciation.hpp"
 #include "nr/equity.hpp"
 #include "nr/forwards.hpp"
 #include "nr/options.hpp"
@@ -62,6 +63,10 @@ int main() {
                                       nr::Basis::actual_actual));
     show("bonds.convexity", nr::bonds::convexity(nr::Date{17713}, nr::Date{28489}, 0.08, 0.09, 2,
                                                  nr::Basis::actual_actual));
+    show("depreciation.declining_balance",
+         nr::depreciation::declining_balance(1000000, 100000, 6, 1, 7));
+    show("depreciation.variable_declining_balance",
+         nr::depreciation::variable_declining_balance(2400, 300, 10 * 12, 6, 18));
 
     try {
         nr::equity::ddm_gordon_growth(2.0, 0.1, 0.1);
