@@ -91,6 +91,10 @@ print(bonds.macaulay_duration(*bond, 0.05, 2), bonds.modified_duration(*bond, 0.
 print(
     "  next coupon date:                            ", bonds.next_coupon_date(settled, matures, 2)
 )
+bill = (datetime.date(2008, 3, 31), datetime.date(2008, 6, 1))
+print("  a Treasury bill at a 9% discount, its price: ", bonds.tbill_price(*bill, 0.09))
+print("  and its bond-equivalent yield:               ", bonds.tbill_equivalent_yield(*bill, 0.09))
+print("  99-16 in 32nds as a decimal price:           ", bonds.dollar_decimal(99.16, 32))
 
 print("Depreciation")
 machine = (2400, 300, 10)  # cost, salvage, life in years

@@ -373,4 +373,151 @@ double convexity(Date settlement, Date maturity, double coupon, double yld, int 
     return (sums.curved / sums.value) / (static_cast<double>(frequency) * frequency);
 }
 
+namespace {
+
+// Y, after the checks of a security from settlement to maturity.
+double years_to_maturity(Date settlement, Date maturity, Basis basis) {
+    require_dates({settlement, maturity});
+    reject_if(!(settlement < maturity), "settlement must be before maturity");
+    require_basis(basis);
+    return year_fraction(settlement, maturity, basis);
+}
+
+// DSM of a Treasury bill, after its checks.
+double bill_days(Date settlement, Date maturity) {
+    require_dates({settlement, maturity});
+    reject_if(!(settlement < maturity), "settlement must be before maturity");
+    const CivilDate s = civil_from_days(settlement.days);
+    const int day = std::min(s.day, day_counts::days_in_month(s.year + 1, s.month));
+    reject_if(maturity.days > days_from_civil(s.year + 1, s.month, day),
+              "maturity must be at most a year after settlement");
+    return static_cast<double>(maturity.days - settlement.days);
+}
+
+// n and p of the fractional prices.
+struct Fraction {
+    double n;
+    double p;
+};
+
+Fraction fraction_of(double fraction) {
+    const double n = std::trunc(fraction);
+    reject_if(n < 1.0, "fraction must be at least 1");
+    double p = 1.0;
+    while (p < n) {
+        p = p * 10.0;
+    }
+    return {n, p};
+}
+
+}  // namespace
+
+double discount_rate(Date settlement, Date maturity, double pr, double redemption, Basis basis) {
+    const double years = years_to_maturity(settlement, maturity, basis);
+    reject_if(pr <= 0.0, "pr must be positive");
+    reject_if(redemption <= 0.0, "redemption must be positive");
+    return ((redemption - pr) / redemption) / years;
+}
+
+double interest_rate(Date settlement, Date maturity, double investment, double redemption,
+                     Basis basis) {
+    const double years = years_to_maturity(settlement, maturity, basis);
+    reject_if(investment <= 0.0, "investment must be positive");
+    reject_if(redemption <= 0.0, "redemption must be positive");
+    return ((redemption - investment) / investment) / years;
+}
+
+double price_discounted(Date settlement, Date maturity, double discount, double redemption,
+                        Basis basis) {
+    const double years = years_to_maturity(settlement, maturity, basis);
+    reject_if(discount <= 0.0, "discount must be positive");
+    reject_if(redemption <= 0.0, "redemption must be positive");
+    return redemption - (discount * redemption) * years;
+}
+
+double yield_discounted(Date settlement, Date maturity, double pr, double redemption, Basis basis) {
+    const double years = years_to_maturity(settlement, maturity, basis);
+    reject_if(pr <= 0.0, "pr must be positive");
+    reject_if(redemption <= 0.0, "redemption must be positive");
+    return ((redemption - pr) / pr) / years;
+}
+
+double received_at_maturity(Date settlement, Date maturity, double investment, double discount,
+                            Basis basis) {
+    const double years = years_to_maturity(settlement, maturity, basis);
+    reject_if(investment <= 0.0, "investment must be positive");
+    reject_if(discount <= 0.0, "discount must be positive");
+    return investment / (1.0 - discount * years);
+}
+
+double price_at_maturity(Date settlement, Date maturity, Date issue, double rate, double yld,
+                         Basis basis) {
+    const double years = years_to_maturity(settlement, maturity, basis);
+    require_dates({issue});
+    reject_if(!(issue < settlement), "issue must be before settlement");
+    reject_if(rate < 0.0, "rate must not be negative");
+    reject_if(yld < 0.0, "yld must not be negative");
+    const double issue_to_maturity = year_fraction(issue, maturity, basis);
+    const double issue_to_settlement = year_fraction(issue, settlement, basis);
+    return (100.0 + (issue_to_maturity * rate) * 100.0) / (1.0 + years * yld) -
+           (issue_to_settlement * rate) * 100.0;
+}
+
+double yield_at_maturity(Date settlement, Date maturity, Date issue, double rate, double pr,
+                         Basis basis) {
+    const double years = years_to_maturity(settlement, maturity, basis);
+    require_dates({issue});
+    reject_if(!(issue < settlement), "issue must be before settlement");
+    reject_if(rate < 0.0, "rate must not be negative");
+    reject_if(pr <= 0.0, "pr must be positive");
+    const double issue_to_maturity = year_fraction(issue, maturity, basis);
+    const double paid = pr / 100.0 + year_fraction(issue, settlement, basis) * rate;
+    return ((1.0 + issue_to_maturity * rate) - paid) / paid / years;
+}
+
+double tbill_price(Date settlement, Date maturity, double discount) {
+    const double days = bill_days(settlement, maturity);
+    reject_if(discount <= 0.0, "discount must be positive");
+    return 100.0 * (1.0 - (discount * days) / 360.0);
+}
+
+double tbill_yield(Date settlement, Date maturity, double pr) {
+    const double days = bill_days(settlement, maturity);
+    reject_if(pr <= 0.0, "pr must be positive");
+    return ((100.0 - pr) / pr) * (360.0 / days);
+}
+
+double tbill_equivalent_yield(Date settlement, Date maturity, double discount) {
+    const double days = bill_days(settlement, maturity);
+    reject_if(discount <= 0.0, "discount must be positive");
+    if (days <= 182.0) {
+        return (365.0 * discount) / (360.0 - discount * days);
+    }
+    // A 29 February after settlement and up to maturity makes the year 366 days.
+    bool leap_day = false;
+    const CivilDate s = civil_from_days(settlement.days);
+    for (std::int64_t year = s.year; year <= s.year + 1; ++year) {
+        if (day_counts::is_leap_year(year)) {
+            const std::int64_t leap = days_from_civil(year, 2, 29);
+            leap_day = leap_day || (leap > settlement.days && leap <= maturity.days);
+        }
+    }
+    const double price = 100.0 * (1.0 - (discount * days) / 360.0);
+    const double t = days / (leap_day ? 366.0 : 365.0);
+    const double a = 100.0 / price - 1.0;
+    return (2.0 * a) / (t + std::sqrt(t * t + (2.0 * t - 1.0) * a));
+}
+
+double dollar_decimal(double fractional_dollar, double fraction) {
+    const Fraction f = fraction_of(fraction);
+    const double whole = std::trunc(fractional_dollar);
+    return whole + ((fractional_dollar - whole) * f.p) / f.n;
+}
+
+double dollar_fraction(double decimal_dollar, double fraction) {
+    const Fraction f = fraction_of(fraction);
+    const double whole = std::trunc(decimal_dollar);
+    return whole + ((decimal_dollar - whole) * f.n) / f.p;
+}
+
 }  // namespace nr::bonds

@@ -1229,6 +1229,134 @@ def convexity(settlement, maturity, coupon, yld, frequency, basis=0):
     return div(div(curved, value), float(frequency) * float(frequency))
 
 
+def _years_to_maturity(settlement, maturity, basis):
+    basis = basis_code(basis)
+    settlement, maturity = as_date(settlement), as_date(maturity)
+    require(not settlement < maturity, "settlement must be before maturity")
+    require_spreadsheet_basis(basis)
+    return year_fraction(settlement, maturity, basis)
+
+
+def discount_rate(settlement, maturity, pr, redemption, basis=0):
+    years = _years_to_maturity(settlement, maturity, basis)
+    require(pr <= 0.0, "pr must be positive")
+    require(redemption <= 0.0, "redemption must be positive")
+    return div(div(redemption - pr, redemption), years)
+
+
+def interest_rate(settlement, maturity, investment, redemption, basis=0):
+    years = _years_to_maturity(settlement, maturity, basis)
+    require(investment <= 0.0, "investment must be positive")
+    require(redemption <= 0.0, "redemption must be positive")
+    return div(div(redemption - investment, investment), years)
+
+
+def price_discounted(settlement, maturity, discount, redemption, basis=0):
+    years = _years_to_maturity(settlement, maturity, basis)
+    require(discount <= 0.0, "discount must be positive")
+    require(redemption <= 0.0, "redemption must be positive")
+    return redemption - (discount * redemption) * years
+
+
+def yield_discounted(settlement, maturity, pr, redemption, basis=0):
+    years = _years_to_maturity(settlement, maturity, basis)
+    require(pr <= 0.0, "pr must be positive")
+    require(redemption <= 0.0, "redemption must be positive")
+    return div(div(redemption - pr, pr), years)
+
+
+def received_at_maturity(settlement, maturity, investment, discount, basis=0):
+    years = _years_to_maturity(settlement, maturity, basis)
+    require(investment <= 0.0, "investment must be positive")
+    require(discount <= 0.0, "discount must be positive")
+    return div(investment, 1.0 - discount * years)
+
+
+def price_at_maturity(settlement, maturity, issue, rate, yld, basis=0):
+    years = _years_to_maturity(settlement, maturity, basis)
+    require(not as_date(issue) < as_date(settlement), "issue must be before settlement")
+    require(rate < 0.0, "rate must not be negative")
+    require(yld < 0.0, "yld must not be negative")
+    issue_to_maturity = year_fraction(issue, maturity, basis)
+    issue_to_settlement = year_fraction(issue, settlement, basis)
+    return div(100.0 + (issue_to_maturity * rate) * 100.0, 1.0 + years * yld) - (
+        (issue_to_settlement * rate) * 100.0
+    )
+
+
+def yield_at_maturity(settlement, maturity, issue, rate, pr, basis=0):
+    years = _years_to_maturity(settlement, maturity, basis)
+    require(not as_date(issue) < as_date(settlement), "issue must be before settlement")
+    require(rate < 0.0, "rate must not be negative")
+    require(pr <= 0.0, "pr must be positive")
+    issue_to_maturity = year_fraction(issue, maturity, basis)
+    paid = pr / 100.0 + year_fraction(issue, settlement, basis) * rate
+    return div(div((1.0 + issue_to_maturity * rate) - paid, paid), years)
+
+
+def _bill_days(settlement, maturity):
+    settlement, maturity = as_date(settlement), as_date(maturity)
+    require(not settlement < maturity, "settlement must be before maturity")
+    year = settlement.year + 1
+    length = (datetime.date(year + (settlement.month == 12), settlement.month % 12 + 1, 1)
+              - datetime.date(year, settlement.month, 1)).days  # fmt: skip
+    if year <= 9999:
+        limit = datetime.date(year, settlement.month, min(settlement.day, length))
+        require(maturity > limit, "maturity must be at most a year after settlement")
+    return float((maturity - settlement).days)
+
+
+def tbill_price(settlement, maturity, discount):
+    days = _bill_days(settlement, maturity)
+    require(discount <= 0.0, "discount must be positive")
+    return 100.0 * (1.0 - (discount * days) / 360.0)
+
+
+def tbill_yield(settlement, maturity, pr):
+    days = _bill_days(settlement, maturity)
+    require(pr <= 0.0, "pr must be positive")
+    return div(100.0 - pr, pr) * div(360.0, days)
+
+
+def tbill_equivalent_yield(settlement, maturity, discount):
+    days = _bill_days(settlement, maturity)
+    require(discount <= 0.0, "discount must be positive")
+    if days <= 182.0:
+        return div(365.0 * discount, 360.0 - discount * days)
+    settlement, maturity = as_date(settlement), as_date(maturity)
+    leap_day = any(
+        is_leap(year) and settlement < datetime.date(year, 2, 29) <= maturity
+        for year in (settlement.year, settlement.year + 1)
+        if year <= 9999
+    )
+    price = 100.0 * (1.0 - (discount * days) / 360.0)
+    t = days / (366.0 if leap_day else 365.0)
+    a = div(100.0, price) - 1.0
+    root = t * t + (2.0 * t - 1.0) * a
+    return div(2.0 * a, t + (math.sqrt(root) if root >= 0.0 else math.nan))
+
+
+def _fraction(fraction):
+    n = _trunc(fraction)
+    require(n < 1.0, "fraction must be at least 1")
+    p = 1.0
+    while p < n:
+        p = p * 10.0
+    return n, p
+
+
+def dollar_decimal(fractional_dollar, fraction):
+    n, p = _fraction(fraction)
+    whole = _trunc(fractional_dollar)
+    return whole + div((fractional_dollar - whole) * p, n)
+
+
+def dollar_fraction(decimal_dollar, fraction):
+    n, p = _fraction(fraction)
+    whole = _trunc(decimal_dollar)
+    return whole + div((decimal_dollar - whole) * n, p)
+
+
 # --- depreciation ------------------------------------------------------------------------
 
 

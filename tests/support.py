@@ -287,6 +287,68 @@ REJECTS.update(
     }
 )
 
+_TERM = {"settlement": datetime.date(2020, 1, 15), "maturity": datetime.date(2020, 9, 30)}
+REJECTS.update(
+    {
+        name: (
+            lambda a, first=first, second=second: (
+                (a["settlement"] >= a["maturity"]) | (a[first] <= 0) | (a[second] <= 0)
+            ),
+            {**_TERM, first: 98.0 if first != "discount" else 0.05, second: 100.0},
+        )
+        for name, first, second in [
+            ("discount_rate", "pr", "redemption"),
+            ("interest_rate", "investment", "redemption"),
+            ("price_discounted", "discount", "redemption"),
+            ("yield_discounted", "pr", "redemption"),
+        ]
+    }
+)
+REJECTS["received_at_maturity"] = (
+    lambda a: (a["settlement"] >= a["maturity"]) | (a["investment"] <= 0) | (a["discount"] <= 0),
+    {**_TERM, "investment": 1000.0, "discount": 0.05},
+)
+REJECTS.update(
+    {
+        name: (
+            lambda a, last=last: (
+                (a["settlement"] >= a["maturity"])
+                | (a["issue"] >= a["settlement"])
+                | (a["rate"] < 0)
+                | (a[last] <= 0 if last == "pr" else a[last] < 0)
+            ),
+            {**_TERM, "issue": datetime.date(2019, 6, 1), "rate": 0.05, last: value},
+        )
+        for name, last, value in [
+            ("price_at_maturity", "yld", 0.04),
+            ("yield_at_maturity", "pr", 99.0),
+        ]
+    }
+)
+REJECTS.update(
+    {
+        name: (
+            lambda a, last=last: (
+                (a["settlement"] >= a["maturity"])
+                | (a["maturity"] - a["settlement"] > datetime.timedelta(days=365))
+                | (a[last] <= 0)
+            ),
+            {**_TERM, last: value},
+        )
+        for name, last, value in [
+            ("tbill_price", "discount", 0.05),
+            ("tbill_yield", "pr", 98.0),
+            ("tbill_equivalent_yield", "discount", 0.05),
+        ]
+    }
+)
+REJECTS.update(
+    {
+        name: (lambda a: a["fraction"] < 1, {"fraction": 16.0})
+        for name in ("dollar_decimal", "dollar_fraction")
+    }
+)
+
 # Counts whose cost grows with their value (the steps of a tree): the generic tests draw them
 # below this.
 SMALL_COUNTS = {"steps": 40}

@@ -512,3 +512,241 @@ def test_one_bad_bond_in_a_book_is_named_by_its_position():
         )
     assert np.isnan(prices[654_321]) and np.count_nonzero(np.isnan(prices)) == 1
     assert prices[7] == bonds.price(D(2021, 3, 22), D(2035, 6, 30), 0.05, 0.04, 100.0, 2)
+
+
+# --- discount securities, securities paying at maturity, bills, fractional prices -------------
+
+
+@pytest.mark.parametrize(
+    "call, printed",
+    [
+        (lambda: bonds.discount_rate(D(2018, 7, 1), D(2048, 1, 1), 97.975, 100, 1), "0.000686"),
+        (
+            lambda: bonds.interest_rate(D(2008, 2, 15), D(2008, 5, 15), 1000000, 1014420, 2),
+            "0.05768",
+        ),
+        (lambda: bonds.price_discounted(D(2008, 2, 16), D(2008, 3, 1), 0.0525, 100, 2), "99.79583"),
+        (lambda: bonds.yield_discounted(D(2008, 2, 16), D(2008, 3, 1), 99.795, 100, 2), "0.052823"),
+        (
+            lambda: bonds.received_at_maturity(D(2008, 2, 15), D(2008, 5, 15), 1000000, 0.0575, 2),
+            "1014584.654",
+        ),
+        (
+            lambda: bonds.price_at_maturity(
+                D(2008, 2, 15), D(2008, 4, 13), D(2007, 11, 11), 0.061, 0.061, 0
+            ),
+            "99.98449888",
+        ),
+        (
+            lambda: bonds.yield_at_maturity(
+                D(2008, 3, 15), D(2008, 11, 3), D(2007, 11, 8), 0.0625, 100.0123, 0
+            ),
+            "0.060954",
+        ),
+        (lambda: bonds.tbill_price(D(2008, 3, 31), D(2008, 6, 1), 0.09), "98.45"),
+        (lambda: bonds.tbill_yield(D(2008, 3, 31), D(2008, 6, 1), 98.45), "0.0914"),
+        (lambda: bonds.tbill_equivalent_yield(D(2008, 3, 31), D(2008, 6, 1), 0.0914), "0.094151"),
+        (lambda: bonds.dollar_decimal(1.02, 16), "1.125"),
+        (lambda: bonds.dollar_decimal(1.1, 32), "1.3125"),
+        (lambda: bonds.dollar_fraction(1.125, 16), "1.02"),
+        (lambda: bonds.dollar_fraction(1.125, 32), "1.04"),
+    ],
+)
+def test_discount_and_bill_worked_examples(call, printed):
+    decimals = len(printed.partition(".")[2])
+    assert f"{call():.{decimals}f}" == printed
+
+
+def test_fractional_prices_are_exact_and_truncate_the_fraction():
+    assert bonds.dollar_decimal(1.02, 16) == 1.125 and bonds.dollar_fraction(1.125, 16) == 1.02
+    assert bonds.dollar_decimal(1.02, 16.9) == 1.125
+    assert bonds.dollar_decimal(-1.02, 16) == -1.125  # the whole part keeps its sign
+    for n in (2, 4, 8, 16, 32, 64, 100, 256):
+        for k in range(n):
+            price = 99 + k / n
+            assert bonds.dollar_decimal(bonds.dollar_fraction(price, n), n) == pytest.approx(
+                price, rel=1e-15
+            )
+
+
+def test_discount_functions_undo_each_other():
+    rng = random.Random(24)
+    for _ in range(2000):
+        settlement = D(2000, 1, 1) + datetime.timedelta(rng.randrange(8000))
+        maturity = settlement + datetime.timedelta(rng.randrange(1, 3000))
+        basis, discount = rng.randrange(5), rng.uniform(0.001, 0.2)
+        term = (settlement, maturity)
+        pr = bonds.price_discounted(*term, discount, 100, basis)
+        if pr <= 0:
+            continue
+        assert bonds.discount_rate(*term, pr, 100, basis) == pytest.approx(discount, rel=1e-12)
+        received = bonds.received_at_maturity(*term, pr, discount, basis)
+        assert received == pytest.approx(pr / (1 - discount * bonds.year_fraction(*term, basis)))
+        issue = settlement - datetime.timedelta(rng.randrange(1, 400))
+        rate, yld = rng.uniform(0, 0.1), rng.uniform(0, 0.1)
+        at_maturity = bonds.price_at_maturity(*term, issue, rate, yld, basis)
+        back = bonds.yield_at_maturity(*term, issue, rate, at_maturity, basis)
+        assert back == pytest.approx(yld, rel=1e-9, abs=1e-12)
+
+
+def test_bills_of_up_to_a_year():
+    rng = random.Random(11)
+    for _ in range(2000):
+        settlement = D(2000, 1, 1) + datetime.timedelta(rng.randrange(9000))
+        maturity = settlement + datetime.timedelta(rng.randrange(1, 366))
+        if maturity > D(settlement.year + 1, settlement.month, min(settlement.day, 28)) and (
+            settlement.month,
+            settlement.day,
+        ) > (2, 28):
+            continue  # a year and a day when settlement's date does not recur
+        discount = rng.uniform(0.001, 0.2)
+        pr = bonds.tbill_price(settlement, maturity, discount)
+        days = (maturity - settlement).days
+        assert bonds.tbill_yield(settlement, maturity, pr) == pytest.approx(
+            (100 - pr) / pr * 360 / days, rel=1e-14
+        )
+        # The equivalent yield compounds half-yearly past 182 days: at the bill's own price
+        # half a year's interest reinvested reaches 100.
+        bey = bonds.tbill_equivalent_yield(settlement, maturity, discount)
+        if days <= 182:
+            assert bey == pytest.approx(365 * discount / (360 - discount * days), rel=1e-14)
+        else:
+            leap = any(
+                settlement < D(y, 2, 29) <= maturity
+                for y in (settlement.year, settlement.year + 1)
+                if y % 4 == 0 and (y % 100 != 0 or y % 400 == 0)
+            )
+            t = days / (366 if leap else 365)
+            grown = pr * (1 + bey / 2) * (1 + bey * (t - 0.5))
+            assert grown == pytest.approx(100, rel=1e-13)
+    # The longest bill: settlement's date a year on (here across a 29 February).
+    assert bonds.tbill_price(D(2023, 6, 1), D(2024, 6, 1), 0.05) == pytest.approx(
+        100 * (1 - 0.05 * 366 / 360)
+    )
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (
+            lambda: bonds.tbill_price(D(2023, 6, 1), D(2024, 6, 2), 0.05),
+            "maturity must be at most a year after settlement",
+        ),
+        (lambda: bonds.tbill_yield(D(2023, 6, 1), D(2023, 6, 1), 98), "settlement must be before"),
+        (lambda: bonds.tbill_price(D(2023, 6, 1), D(2023, 9, 1), 0), "discount must be positive"),
+        (lambda: bonds.tbill_yield(D(2023, 6, 1), D(2023, 9, 1), 0), "pr must be positive"),
+        (
+            lambda: bonds.discount_rate(D(2023, 6, 1), D(2023, 9, 1), 98, 0),
+            "redemption must be positive",
+        ),
+        (
+            lambda: bonds.interest_rate(D(2023, 6, 1), D(2023, 9, 1), 0, 100),
+            "investment must be positive",
+        ),
+        (
+            lambda: bonds.price_at_maturity(
+                D(2023, 6, 1), D(2023, 9, 1), D(2023, 6, 1), 0.05, 0.04
+            ),
+            "issue must be before settlement",
+        ),
+        (
+            lambda: bonds.price_at_maturity(
+                D(2023, 6, 1), D(2023, 9, 1), D(2023, 1, 1), 0.05, -0.1
+            ),
+            "yld must not be negative",
+        ),
+        (
+            lambda: bonds.yield_discounted(D(2023, 6, 1), D(2023, 9, 1), 98, 100, 5),
+            "basis 5, actual/actual isda, is year_fraction's alone",
+        ),
+        (lambda: bonds.dollar_decimal(1.02, 0.5), "fraction must be at least 1"),
+        (lambda: bonds.dollar_fraction(1.125, -16), "fraction must be at least 1"),
+    ],
+)
+def test_discount_and_bill_refusals(call, message):
+    with pytest.raises(ValueError, match=message):
+        call()
+
+
+def discount_case(rng):
+    settlement = tricky_date(rng)
+    term = rng.choice([rng.randrange(1, 40), rng.randrange(1, 366), rng.randrange(1, 4000)])
+    maturity = settlement + datetime.timedelta(term)
+    bill = settlement + datetime.timedelta(rng.randrange(1, 365))
+    issue = settlement - datetime.timedelta(rng.randrange(1, 700))
+    return dict(
+        s=excel_date(settlement), m=excel_date(maturity), i=excel_date(issue), b=excel_date(bill),
+        basis=rng.randrange(5), pr=rng.uniform(80, 99.9), d=rng.uniform(0.001, 0.15),
+        rate=rng.uniform(0, 0.1), y=rng.uniform(0, 0.1), frac=rng.choice([2, 4, 8, 16, 32, 100]),
+        price=rng.uniform(-200, 200),
+        args=(settlement, maturity, issue, bill),
+    )  # fmt: skip
+
+
+DISCOUNT_FUNCTIONS = {
+    "DISC": ("DISC({s},{m},{pr!r},100,{basis})", lambda c, s, m, i, b: bonds.discount_rate(
+        s, m, c["pr"], 100, c["basis"])),
+    "INTRATE": ("INTRATE({s},{m},{pr!r},100,{basis})", lambda c, s, m, i, b: bonds.interest_rate(
+        s, m, c["pr"], 100, c["basis"])),
+    "PRICEDISC": ("PRICEDISC({s},{m},{d!r},100,{basis})",
+                  lambda c, s, m, i, b: bonds.price_discounted(s, m, c["d"], 100, c["basis"])),
+    "YIELDDISC": ("YIELDDISC({s},{m},{pr!r},100,{basis})",
+                  lambda c, s, m, i, b: bonds.yield_discounted(s, m, c["pr"], 100, c["basis"])),
+    "RECEIVED": ("RECEIVED({s},{m},1000,{d!r},{basis})",
+                 lambda c, s, m, i, b: bonds.received_at_maturity(s, m, 1000, c["d"], c["basis"])),
+    "PRICEMAT": ("PRICEMAT({s},{m},{i},{rate!r},{y!r},{basis})",
+                 lambda c, s, m, i, b: bonds.price_at_maturity(s, m, i, c["rate"], c["y"],
+                                                               c["basis"])),
+    "YIELDMAT": ("YIELDMAT({s},{m},{i},{rate!r},{pr!r},{basis})",
+                 lambda c, s, m, i, b: bonds.yield_at_maturity(s, m, i, c["rate"], c["pr"],
+                                                               c["basis"])),
+    "TBILLPRICE": ("TBILLPRICE({s},{b},{d!r})",
+                   lambda c, s, m, i, b: bonds.tbill_price(s, b, c["d"])),
+    "TBILLYIELD": ("TBILLYIELD({s},{b},{pr!r})",
+                   lambda c, s, m, i, b: bonds.tbill_yield(s, b, c["pr"])),
+    "TBILLEQ": ("TBILLEQ({s},{b},{d!r})",
+                lambda c, s, m, i, b: bonds.tbill_equivalent_yield(s, b, c["d"])),
+    "DOLLARDE": ("DOLLARDE({price!r},{frac})",
+                 lambda c, s, m, i, b: bonds.dollar_decimal(c["price"], c["frac"])),
+    "DOLLARFR": ("DOLLARFR({price!r},{frac})",
+                 lambda c, s, m, i, b: bonds.dollar_fraction(c["price"], c["frac"])),
+}  # fmt: skip
+
+
+def follows_excel(engine, name, case):
+    """Where an engine follows the published definitions of these functions, and why not."""
+    settlement, _, _, bill = case["args"]
+    if name in ("DISC", "INTRATE", "PRICEDISC", "RECEIVED") or (
+        name == "PRICEMAT" and engine == "gnumeric"
+    ):
+        # Both engines take DSM / B of these by rules of their own under bases 0, 1 and 4
+        # (B the length of settlement's year under 1; under 0 and 4 February's actual days
+        # where the term crosses its end), not as YEARFRAC counts it, which they take in
+        # YIELDDISC and YIELDMAT (and LibreOffice in PRICEMAT).
+        return case["basis"] in (2, 3)
+    if name.startswith("TBILL") and engine == "libreoffice":
+        return False  # it counts a bill's days by 30/360, not the actual days
+    if name == "TBILLEQ":
+        return (bill - settlement).days <= 182  # Gnumeric's short-bill formula at every term
+    return True
+
+
+@pytest.mark.slow
+@pytest.mark.parametrize("engine", list(spreadsheets.PROGRAMS))
+def test_spreadsheet_engines_agree_on_discount_securities_and_bills(engine, tmp_path):
+    spreadsheets.require(engine)
+    rng = random.Random(2027)
+    cases = [discount_case(rng) for _ in range(1000)]
+    rows = [
+        [formula.format(**case) for formula, _ in DISCOUNT_FUNCTIONS.values()] for case in cases
+    ]
+    table = spreadsheets.recalculate(engine, rows, tmp_path)
+    disagreements = [
+        (name, case["args"], row[column], ours(case, *case["args"]))
+        for case, row in zip(cases, table, strict=True)
+        for column, (name, (_, ours)) in enumerate(DISCOUNT_FUNCTIONS.items())
+        if follows_excel(engine, name, case)
+        and abs(float(row[column]) - ours(case, *case["args"]))
+        > 1e-11 * max(1.0, abs(ours(case, *case["args"])))
+    ]
+    assert disagreements == []

@@ -377,6 +377,58 @@ API = {
             "settlement maturity coupon yld frequency basis=0",
             "Convexity of a bond's dirty price with respect to its annual yield",
         ),
+        (
+            "discount_rate",
+            "settlement maturity pr redemption basis=0",
+            "Discount rate of a discount security",
+        ),
+        (
+            "interest_rate",
+            "settlement maturity investment redemption basis=0",
+            "Interest rate of a fully invested security",
+        ),
+        (
+            "price_discounted",
+            "settlement maturity discount redemption basis=0",
+            "Price per 100 of a discount security",
+        ),
+        (
+            "yield_discounted",
+            "settlement maturity pr redemption basis=0",
+            "Annual yield of a discount security",
+        ),
+        (
+            "received_at_maturity",
+            "settlement maturity investment discount basis=0",
+            "Amount received at maturity for a fully invested security",
+        ),
+        (
+            "price_at_maturity",
+            "settlement maturity issue rate yld basis=0",
+            "Price per 100 of a security that pays interest at maturity",
+        ),
+        (
+            "yield_at_maturity",
+            "settlement maturity issue rate pr basis=0",
+            "Annual yield of a security that pays interest at maturity",
+        ),
+        ("tbill_price", "settlement maturity discount", "Price per 100 of a Treasury bill"),
+        ("tbill_yield", "settlement maturity pr", "Yield of a Treasury bill"),
+        (
+            "tbill_equivalent_yield",
+            "settlement maturity discount",
+            "Bond-equivalent yield of a Treasury bill",
+        ),
+        (
+            "dollar_decimal",
+            "fractional_dollar fraction",
+            "A price quoted in fractions of a dollar as a decimal number",
+        ),
+        (
+            "dollar_fraction",
+            "decimal_dollar fraction",
+            "A decimal price as a quote in fractions of a dollar",
+        ),
     ],
     "depreciation": [
         ("straight_line", "cost salvage life", "Straight-line depreciation for one period"),

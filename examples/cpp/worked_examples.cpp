@@ -63,6 +63,8 @@ int main() {
                                       nr::Basis::actual_actual));
     show("bonds.convexity", nr::bonds::convexity(nr::Date{17713}, nr::Date{28489}, 0.08, 0.09, 2,
                                                  nr::Basis::actual_actual));
+    // A Treasury bill from 2008-03-31 (day 13969) to 2008-06-01 (day 14031).
+    show("bonds.tbill_price", nr::bonds::tbill_price(nr::Date{13969}, nr::Date{14031}, 0.09));
     show("depreciation.declining_balance",
          nr::depreciation::declining_balance(1000000, 100000, 6, 1, 7));
     show("depreciation.variable_declining_balance",

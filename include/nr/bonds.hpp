@@ -104,4 +104,65 @@ double modified_duration(Date settlement, Date maturity, double coupon, double y
 double convexity(Date settlement, Date maturity, double coupon, double yld, int frequency,
                  Basis basis = Basis::us_30_360);
 
+// ---- discount securities, securities paying at maturity, Treasury bills -----------------------
+// Y = year_fraction(settlement, maturity, basis) (DSM / B in the spreadsheets' formulas); for
+// the securities paying interest at maturity also Y_im = year_fraction(issue, maturity, basis)
+// and Y_is = year_fraction(issue, settlement, basis). Each throws as the functions above, and
+// "discount must be positive", "investment must be positive".
+
+// The discount rate: ((redemption - pr) / redemption) / Y.
+double discount_rate(Date settlement, Date maturity, double pr, double redemption,
+                     Basis basis = Basis::us_30_360);
+
+// The interest rate of a fully invested security: ((redemption - investment) / investment) / Y.
+double interest_rate(Date settlement, Date maturity, double investment, double redemption,
+                     Basis basis = Basis::us_30_360);
+
+// The price of a discount security: redemption - (discount * redemption) * Y.
+double price_discounted(Date settlement, Date maturity, double discount, double redemption,
+                        Basis basis = Basis::us_30_360);
+
+// The annual yield of a discount security: ((redemption - pr) / pr) / Y.
+double yield_discounted(Date settlement, Date maturity, double pr, double redemption,
+                        Basis basis = Basis::us_30_360);
+
+// The amount received at maturity for a fully invested security: investment / (1.0 -
+// discount * Y).
+double received_at_maturity(Date settlement, Date maturity, double investment, double discount,
+                            Basis basis = Basis::us_30_360);
+
+// The price of a security paying interest at maturity, per 100:
+// (100.0 + (Y_im * rate) * 100.0) / (1.0 + Y * yld) - (Y_is * rate) * 100.0.
+// Throws "issue must be before settlement" and "yld must not be negative" too.
+double price_at_maturity(Date settlement, Date maturity, Date issue, double rate, double yld,
+                         Basis basis = Basis::us_30_360);
+
+// Its annual yield: with p = pr / 100.0 + Y_is * rate, ((1.0 + Y_im * rate) - p) / p / Y.
+double yield_at_maturity(Date settlement, Date maturity, Date issue, double rate, double pr,
+                         Basis basis = Basis::us_30_360);
+
+// Treasury bills: maturity at most one year after settlement ("maturity must be at most a year
+// after settlement"), DSM the actual days between them.
+// The price per 100: 100.0 * (1.0 - (discount * DSM) / 360.0).
+double tbill_price(Date settlement, Date maturity, double discount);
+
+// The yield: ((100.0 - pr) / pr) * (360.0 / DSM).
+double tbill_yield(Date settlement, Date maturity, double pr);
+
+// The bond-equivalent yield. DSM <= 182: (365.0 * discount) / (360.0 - discount * DSM). Longer
+// bills are taken as paying half a year's interest on the way: with the price
+// P = tbill_price(...), t = DSM / L (L = 366 where a 29 February falls after settlement and
+// up to maturity, 365 otherwise) and a = 100.0 / P - 1.0, the root of the quadratic
+// (t - 1/2) y^2 + 2 t y - 2 a = 0 in the form that cannot cancel,
+// (2.0 * a) / (t + sqrt(t * t + (2.0 * t - 1.0) * a)).
+double tbill_equivalent_yield(Date settlement, Date maturity, double discount);
+
+// ---- fractional prices ---------------------------------------------------------------------
+// With n = trunc(fraction) (at least 1: "fraction must be at least 1"), p the least power of ten
+// not below n and w = trunc(price):
+// dollar_decimal: w + ((fractional_dollar - w) * p) / n (1.02 in sixteenths is 1.125);
+double dollar_decimal(double fractional_dollar, double fraction);
+// dollar_fraction: w + ((decimal_dollar - w) * n) / p (1.125 is 1.02 in sixteenths).
+double dollar_fraction(double decimal_dollar, double fraction);
+
 }  // namespace nr::bonds

@@ -311,6 +311,38 @@ struct Bonds {
               "Convexity of a bond's dirty price with respect to its annual yield",
               arg("settlement"), arg("maturity"), arg("coupon"), arg("yld"), arg("frequency"),
               arg("basis") = us);
+        m.def("discount_rate", &discount_rate, "Discount rate of a discount security",
+              arg("settlement"), arg("maturity"), arg("pr"), arg("redemption"), arg("basis") = us);
+        m.def("interest_rate", &interest_rate, "Interest rate of a fully invested security",
+              arg("settlement"), arg("maturity"), arg("investment"), arg("redemption"),
+              arg("basis") = us);
+        m.def("price_discounted", &price_discounted, "Price per 100 of a discount security",
+              arg("settlement"), arg("maturity"), arg("discount"), arg("redemption"),
+              arg("basis") = us);
+        m.def("yield_discounted", &yield_discounted, "Annual yield of a discount security",
+              arg("settlement"), arg("maturity"), arg("pr"), arg("redemption"), arg("basis") = us);
+        m.def("received_at_maturity", &received_at_maturity,
+              "Amount received at maturity for a fully invested security", arg("settlement"),
+              arg("maturity"), arg("investment"), arg("discount"), arg("basis") = us);
+        m.def("price_at_maturity", &price_at_maturity,
+              "Price per 100 of a security that pays interest at maturity", arg("settlement"),
+              arg("maturity"), arg("issue"), arg("rate"), arg("yld"), arg("basis") = us);
+        m.def("yield_at_maturity", &yield_at_maturity,
+              "Annual yield of a security that pays interest at maturity", arg("settlement"),
+              arg("maturity"), arg("issue"), arg("rate"), arg("pr"), arg("basis") = us);
+        m.def("tbill_price", &tbill_price, "Price per 100 of a Treasury bill", arg("settlement"),
+              arg("maturity"), arg("discount"));
+        m.def("tbill_yield", &tbill_yield, "Yield of a Treasury bill", arg("settlement"),
+              arg("maturity"), arg("pr"));
+        m.def("tbill_equivalent_yield", &tbill_equivalent_yield,
+              "Bond-equivalent yield of a Treasury bill", arg("settlement"), arg("maturity"),
+              arg("discount"));
+        m.def("dollar_decimal", &dollar_decimal,
+              "A price quoted in fractions of a dollar as a decimal number",
+              arg("fractional_dollar"), arg("fraction"));
+        m.def("dollar_fraction", &dollar_fraction,
+              "A decimal price as a quote in fractions of a dollar", arg("decimal_dollar"),
+              arg("fraction"));
     }
 };
 

@@ -5,7 +5,7 @@ from __future__ import annotations
 import datetime
 import numpy
 import typing
-__all__: list[str] = ['accrued_interest', 'accrued_interest_at_maturity', 'convexity', 'coupon_count', 'coupon_days', 'coupon_days_after_settlement', 'coupon_days_before_settlement', 'macaulay_duration', 'modified_duration', 'next_coupon_date', 'previous_coupon_date', 'price', 'year_fraction', 'yield_to_maturity']
+__all__: list[str] = ['accrued_interest', 'accrued_interest_at_maturity', 'convexity', 'coupon_count', 'coupon_days', 'coupon_days_after_settlement', 'coupon_days_before_settlement', 'discount_rate', 'dollar_decimal', 'dollar_fraction', 'interest_rate', 'macaulay_duration', 'modified_duration', 'next_coupon_date', 'previous_coupon_date', 'price', 'price_at_maturity', 'price_discounted', 'received_at_maturity', 'tbill_equivalent_yield', 'tbill_price', 'tbill_yield', 'year_fraction', 'yield_at_maturity', 'yield_discounted', 'yield_to_maturity']
 def accrued_interest(issue: datetime.date | numpy.datetime64, first_interest: datetime.date | numpy.datetime64, settlement: datetime.date | numpy.datetime64, rate: typing.SupportsFloat | typing.SupportsIndex, par: typing.SupportsFloat | typing.SupportsIndex, frequency: typing.SupportsIndex, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, calc_method: bool = True) -> float:
     """
     Interest accrued on a bond with periodic coupons
@@ -34,6 +34,22 @@ def coupon_days_before_settlement(settlement: datetime.date | numpy.datetime64, 
     """
     Days from the start of the coupon period to settlement
     """
+def discount_rate(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, pr: typing.SupportsFloat | typing.SupportsIndex, redemption: typing.SupportsFloat | typing.SupportsIndex, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0) -> float:
+    """
+    Discount rate of a discount security
+    """
+def dollar_decimal(fractional_dollar: typing.SupportsFloat | typing.SupportsIndex, fraction: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    A price quoted in fractions of a dollar as a decimal number
+    """
+def dollar_fraction(decimal_dollar: typing.SupportsFloat | typing.SupportsIndex, fraction: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    A decimal price as a quote in fractions of a dollar
+    """
+def interest_rate(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, investment: typing.SupportsFloat | typing.SupportsIndex, redemption: typing.SupportsFloat | typing.SupportsIndex, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0) -> float:
+    """
+    Interest rate of a fully invested security
+    """
 def macaulay_duration(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, coupon: typing.SupportsFloat | typing.SupportsIndex, yld: typing.SupportsFloat | typing.SupportsIndex, frequency: typing.SupportsIndex, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0) -> float:
     """
     Macaulay duration in years of a bond with periodic coupons
@@ -54,9 +70,41 @@ def price(settlement: datetime.date | numpy.datetime64, maturity: datetime.date 
     """
     Price per 100 of face value of a bond with periodic coupons
     """
+def price_at_maturity(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, issue: datetime.date | numpy.datetime64, rate: typing.SupportsFloat | typing.SupportsIndex, yld: typing.SupportsFloat | typing.SupportsIndex, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0) -> float:
+    """
+    Price per 100 of a security that pays interest at maturity
+    """
+def price_discounted(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, discount: typing.SupportsFloat | typing.SupportsIndex, redemption: typing.SupportsFloat | typing.SupportsIndex, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0) -> float:
+    """
+    Price per 100 of a discount security
+    """
+def received_at_maturity(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, investment: typing.SupportsFloat | typing.SupportsIndex, discount: typing.SupportsFloat | typing.SupportsIndex, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0) -> float:
+    """
+    Amount received at maturity for a fully invested security
+    """
+def tbill_equivalent_yield(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, discount: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    Bond-equivalent yield of a Treasury bill
+    """
+def tbill_price(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, discount: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    Price per 100 of a Treasury bill
+    """
+def tbill_yield(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, pr: typing.SupportsFloat | typing.SupportsIndex) -> float:
+    """
+    Yield of a Treasury bill
+    """
 def year_fraction(start: datetime.date | numpy.datetime64, end: datetime.date | numpy.datetime64, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0) -> float:
     """
     Years between two dates by a day-count basis
+    """
+def yield_at_maturity(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, issue: datetime.date | numpy.datetime64, rate: typing.SupportsFloat | typing.SupportsIndex, pr: typing.SupportsFloat | typing.SupportsIndex, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0) -> float:
+    """
+    Annual yield of a security that pays interest at maturity
+    """
+def yield_discounted(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, pr: typing.SupportsFloat | typing.SupportsIndex, redemption: typing.SupportsFloat | typing.SupportsIndex, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0) -> float:
+    """
+    Annual yield of a discount security
     """
 def yield_to_maturity(settlement: datetime.date | numpy.datetime64, maturity: datetime.date | numpy.datetime64, rate: typing.SupportsFloat | typing.SupportsIndex, pr: typing.SupportsFloat | typing.SupportsIndex, redemption: typing.SupportsFloat | typing.SupportsIndex, frequency: typing.SupportsIndex, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0) -> float:
     """

@@ -6,7 +6,7 @@ import datetime
 import numpy
 import numpy.typing
 import typing
-__all__: list[str] = ['accrued_interest', 'accrued_interest_at_maturity', 'convexity', 'coupon_count', 'coupon_days', 'coupon_days_after_settlement', 'coupon_days_before_settlement', 'macaulay_duration', 'modified_duration', 'next_coupon_date', 'previous_coupon_date', 'price', 'year_fraction', 'yield_to_maturity']
+__all__: list[str] = ['accrued_interest', 'accrued_interest_at_maturity', 'convexity', 'coupon_count', 'coupon_days', 'coupon_days_after_settlement', 'coupon_days_before_settlement', 'discount_rate', 'dollar_decimal', 'dollar_fraction', 'interest_rate', 'macaulay_duration', 'modified_duration', 'next_coupon_date', 'previous_coupon_date', 'price', 'price_at_maturity', 'price_discounted', 'received_at_maturity', 'tbill_equivalent_yield', 'tbill_price', 'tbill_yield', 'year_fraction', 'yield_at_maturity', 'yield_discounted', 'yield_to_maturity']
 @typing.overload
 def accrued_interest(issue: datetime.date, first_interest: datetime.date, settlement: datetime.date, rate: float, par: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, calc_method: bool = True, **kwargs) -> numpy.float64:
     """
@@ -78,6 +78,46 @@ def coupon_days_before_settlement(settlement: numpy.typing.ArrayLike, maturity: 
     Days from the start of the coupon period to settlement
     """
 @typing.overload
+def discount_rate(settlement: datetime.date, maturity: datetime.date, pr: float, redemption: float, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Discount rate of a discount security
+    """
+@typing.overload
+def discount_rate(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, pr: numpy.typing.ArrayLike, redemption: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Discount rate of a discount security
+    """
+@typing.overload
+def dollar_decimal(fractional_dollar: float, fraction: float, **kwargs) -> numpy.float64:
+    """
+    A price quoted in fractions of a dollar as a decimal number
+    """
+@typing.overload
+def dollar_decimal(fractional_dollar: numpy.typing.ArrayLike, fraction: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    A price quoted in fractions of a dollar as a decimal number
+    """
+@typing.overload
+def dollar_fraction(decimal_dollar: float, fraction: float, **kwargs) -> numpy.float64:
+    """
+    A decimal price as a quote in fractions of a dollar
+    """
+@typing.overload
+def dollar_fraction(decimal_dollar: numpy.typing.ArrayLike, fraction: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    A decimal price as a quote in fractions of a dollar
+    """
+@typing.overload
+def interest_rate(settlement: datetime.date, maturity: datetime.date, investment: float, redemption: float, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Interest rate of a fully invested security
+    """
+@typing.overload
+def interest_rate(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, investment: numpy.typing.ArrayLike, redemption: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Interest rate of a fully invested security
+    """
+@typing.overload
 def macaulay_duration(settlement: datetime.date, maturity: datetime.date, coupon: float, yld: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Macaulay duration in years of a bond with periodic coupons
@@ -128,6 +168,66 @@ def price(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, 
     Price per 100 of face value of a bond with periodic coupons
     """
 @typing.overload
+def price_at_maturity(settlement: datetime.date, maturity: datetime.date, issue: datetime.date, rate: float, yld: float, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Price per 100 of a security that pays interest at maturity
+    """
+@typing.overload
+def price_at_maturity(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, issue: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, yld: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Price per 100 of a security that pays interest at maturity
+    """
+@typing.overload
+def price_discounted(settlement: datetime.date, maturity: datetime.date, discount: float, redemption: float, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Price per 100 of a discount security
+    """
+@typing.overload
+def price_discounted(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, discount: numpy.typing.ArrayLike, redemption: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Price per 100 of a discount security
+    """
+@typing.overload
+def received_at_maturity(settlement: datetime.date, maturity: datetime.date, investment: float, discount: float, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Amount received at maturity for a fully invested security
+    """
+@typing.overload
+def received_at_maturity(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, investment: numpy.typing.ArrayLike, discount: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Amount received at maturity for a fully invested security
+    """
+@typing.overload
+def tbill_equivalent_yield(settlement: datetime.date, maturity: datetime.date, discount: float, **kwargs) -> numpy.float64:
+    """
+    Bond-equivalent yield of a Treasury bill
+    """
+@typing.overload
+def tbill_equivalent_yield(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, discount: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Bond-equivalent yield of a Treasury bill
+    """
+@typing.overload
+def tbill_price(settlement: datetime.date, maturity: datetime.date, discount: float, **kwargs) -> numpy.float64:
+    """
+    Price per 100 of a Treasury bill
+    """
+@typing.overload
+def tbill_price(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, discount: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Price per 100 of a Treasury bill
+    """
+@typing.overload
+def tbill_yield(settlement: datetime.date, maturity: datetime.date, pr: float, **kwargs) -> numpy.float64:
+    """
+    Yield of a Treasury bill
+    """
+@typing.overload
+def tbill_yield(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, pr: numpy.typing.ArrayLike, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Yield of a Treasury bill
+    """
+@typing.overload
 def year_fraction(start: datetime.date, end: datetime.date, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
     """
     Years between two dates by a day-count basis
@@ -136,6 +236,26 @@ def year_fraction(start: datetime.date, end: datetime.date, basis: typing.Litera
 def year_fraction(start: numpy.typing.ArrayLike, end: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
     """
     Years between two dates by a day-count basis
+    """
+@typing.overload
+def yield_at_maturity(settlement: datetime.date, maturity: datetime.date, issue: datetime.date, rate: float, pr: float, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Annual yield of a security that pays interest at maturity
+    """
+@typing.overload
+def yield_at_maturity(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, issue: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, pr: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Annual yield of a security that pays interest at maturity
+    """
+@typing.overload
+def yield_discounted(settlement: datetime.date, maturity: datetime.date, pr: float, redemption: float, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Annual yield of a discount security
+    """
+@typing.overload
+def yield_discounted(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, pr: numpy.typing.ArrayLike, redemption: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Annual yield of a discount security
     """
 @typing.overload
 def yield_to_maturity(settlement: datetime.date, maturity: datetime.date, rate: float, pr: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
