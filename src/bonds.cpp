@@ -410,6 +410,29 @@ Fraction fraction_of(double fraction) {
     return {n, p};
 }
 
+// A price's digits after the point as it shows them to 15 significant digits, as a whole
+// number of units 1 / scale: what no double holds of a short decimal (99.16 is
+// 99.159999999999997) rounded away. A price of 15 digits or more before the point keeps
+// price - whole, in units of 1.
+struct ShownFraction {
+    double units;
+    double scale;
+};
+
+ShownFraction shown_fraction(double price, double whole) {
+    int digits = 0;
+    double bound = 1.0;
+    while (digits < 15 && bound <= std::fabs(whole)) {
+        bound = bound * 10.0;
+        ++digits;
+    }
+    if (digits >= 15) {
+        return {price - whole, 1.0};
+    }
+    const double scale = std::pow(10.0, 15.0 - digits);
+    return {std::round((price - whole) * scale), scale};
+}
+
 }  // namespace
 
 double discount_rate(Date settlement, Date maturity, double pr, double redemption, Basis basis) {
@@ -511,13 +534,15 @@ double tbill_equivalent_yield(Date settlement, Date maturity, double discount) {
 double dollar_decimal(double fractional_dollar, double fraction) {
     const Fraction f = fraction_of(fraction);
     const double whole = std::trunc(fractional_dollar);
-    return whole + ((fractional_dollar - whole) * f.p) / f.n;
+    const ShownFraction g = shown_fraction(fractional_dollar, whole);
+    return whole + (g.units / (g.scale / f.p)) / f.n;
 }
 
 double dollar_fraction(double decimal_dollar, double fraction) {
     const Fraction f = fraction_of(fraction);
     const double whole = std::trunc(decimal_dollar);
-    return whole + ((decimal_dollar - whole) * f.n) / f.p;
+    const ShownFraction g = shown_fraction(decimal_dollar, whole);
+    return whole + ((g.units * f.n) / g.scale) / f.p;
 }
 
 }  // namespace nr::bonds

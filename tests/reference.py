@@ -360,7 +360,8 @@ def xnpv(rate, values, dates):
 
 
 def _trunc(x):
-    return float(math.trunc(x)) if math.isfinite(x) else x
+    """C's trunc: toward zero, keeping the sign of a zero (NaN and inf as they are)."""
+    return math.copysign(float(math.trunc(x)), x) if math.isfinite(x) else x
 
 
 def _payment_span(rate, nper, pv, start_period, end_period):
@@ -1345,16 +1346,28 @@ def _fraction(fraction):
     return n, p
 
 
+def _shown_fraction(price, whole):
+    digits, bound = 0.0, 1.0
+    while bound <= abs(whole) and digits < 15.0:
+        digits, bound = digits + 1.0, bound * 10.0
+    if digits >= 15.0:
+        return price - whole, 1.0
+    scale = pow_(10.0, 15.0 - digits)
+    return _round_half_away((price - whole) * scale), scale
+
+
 def dollar_decimal(fractional_dollar, fraction):
     n, p = _fraction(fraction)
     whole = _trunc(fractional_dollar)
-    return whole + div((fractional_dollar - whole) * p, n)
+    units, scale = _shown_fraction(fractional_dollar, whole)
+    return whole + div(div(units, scale / p), n)
 
 
 def dollar_fraction(decimal_dollar, fraction):
     n, p = _fraction(fraction)
     whole = _trunc(decimal_dollar)
-    return whole + div((decimal_dollar - whole) * n, p)
+    units, scale = _shown_fraction(decimal_dollar, whole)
+    return whole + div(div(units * n, scale), p)
 
 
 # --- depreciation ------------------------------------------------------------------------

@@ -561,6 +561,13 @@ def test_fractional_prices_are_exact_and_truncate_the_fraction():
     assert bonds.dollar_decimal(1.02, 16) == 1.125 and bonds.dollar_fraction(1.125, 16) == 1.02
     assert bonds.dollar_decimal(1.02, 16.9) == 1.125
     assert bonds.dollar_decimal(-1.02, 16) == -1.125  # the whole part keeps its sign
+    # Quotes as traders type them come out exact, though no double holds 99.16 or 1.1.
+    assert bonds.dollar_decimal(99.16, 32) == 99.5 and bonds.dollar_fraction(99.5, 32) == 99.16
+    assert bonds.dollar_decimal(1.1, 32) == 1.3125 and bonds.dollar_decimal(1e300, 8) == 1e300
+    quotes = [(w, k) for w in (0, 1, 99, 101, 1234) for k in range(32)]
+    for whole, k in quotes:
+        typed = float(f"{whole}.{k:02d}")
+        assert bonds.dollar_decimal(typed, 32) == whole + k / 32, typed
     for n in (2, 4, 8, 16, 32, 64, 100, 256):
         for k in range(n):
             price = 99 + k / n

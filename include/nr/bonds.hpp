@@ -159,10 +159,13 @@ double tbill_equivalent_yield(Date settlement, Date maturity, double discount);
 
 // ---- fractional prices ---------------------------------------------------------------------
 // With n = trunc(fraction) (at least 1: "fraction must be at least 1"), p the least power of ten
-// not below n and w = trunc(price):
-// dollar_decimal: w + ((fractional_dollar - w) * p) / n (1.02 in sixteenths is 1.125);
+// not below n, w = trunc(price), and the price's digits after the point as it shows them to
+// 15 significant digits (as the spreadsheets show numbers), k units of 1 / s: with D the
+// digits of w, s = 10^(15 - D) and k = round((price - w) * s) (s = 1, k = price - w from
+// D = 15 on), so that 99.16, which no double holds, reads as 99 and 16 hundredths:
+// dollar_decimal: w + (k / (s / p)) / n (1.02 in sixteenths is 1.125, 99.16 in 32nds 99.5);
+// dollar_fraction: w + ((k * n) / s) / p (1.125 is 1.02 in sixteenths).
 double dollar_decimal(double fractional_dollar, double fraction);
-// dollar_fraction: w + ((decimal_dollar - w) * n) / p (1.125 is 1.02 in sixteenths).
 double dollar_fraction(double decimal_dollar, double fraction);
 
 }  // namespace nr::bonds
