@@ -726,6 +726,22 @@ def bond_functions():
             f"| {ratio(t_ours, t_pb)} | {ratio(t_ql, t_ours) if t_ql else 'n/a'} |"
         )
     print()
+    print("## Bonds: discount securities, bills and fractional prices (ns per call)\n")
+    print("| call | pynumerra | minimal pybind11 | pynumerra / pybind11 |")
+    print("|---|---|---|---|")
+    ns_.update(bill=datetime.date(2024, 9, 16), issue=datetime.date(2023, 3, 15),
+               pb2=floor.pybind11_product, pb3=floor.pybind11_three, pb5=floor.pybind11_five,
+               pb6=floor.pybind11_six)  # fmt: skip
+    for call, floor_call in [
+        ("b.discount_rate(s, bill, 97.5, 100.0)", "pb5(1.0, 2.0, 97.5, 100.0)"),
+        ("b.price_at_maturity(s, bill, issue, 0.05, 0.04)", "pb6(1.0, 2.0, 3.0, 0.05, 0.04)"),
+        ("b.tbill_price(s, bill, 0.05)", "pb3(1.0, 2.0, 0.05)"),
+        ("b.tbill_equivalent_yield(s, bill, 0.05)", "pb3(1.0, 2.0, 0.05)"),
+        ("b.dollar_decimal(99.16, 32)", "pb2(99.16, 32)"),
+    ]:
+        t_ours, t_pb = seconds(call, ns_), seconds(floor_call, ns_)
+        print(f"| {call[2:]} | {ns(t_ours)} | {ns(t_pb)} | {ratio(t_ours, t_pb)} |")
+    print()
     if not SMOKE:
         spreadsheet_engines(ns_)
     n = 1_000 if SMOKE else 1_000_000
