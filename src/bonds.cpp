@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <stdexcept>
 
+#include "checks.hpp"
 #include "day_counts.hpp"
 #include "roots.hpp"
 
@@ -14,13 +14,6 @@ namespace nr::bonds {
 namespace {
 
 using day_counts::CouponPeriod;
-
-// Throws std::invalid_argument(message) where an argument is rejected (a NaN never is).
-void reject_if(bool rejected, const char* message) {
-    if (rejected) {
-        throw std::invalid_argument(message);
-    }
-}
 
 // The spreadsheets' five bases; year_fraction takes actual/actual ISDA too.
 void require_basis(Basis basis, bool isda_taken = false) {

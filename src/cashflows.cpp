@@ -1,5 +1,6 @@
 #include "nr/cashflows.hpp"
 
+#include "checks.hpp"
 #include "nr/dates.hpp"
 #include "roots.hpp"
 
@@ -654,13 +655,6 @@ Annuity annuity_factors(double rate, double nper, When when) {
 void require_period(double per) {
     if (per < 1.0) {
         throw std::invalid_argument("per must be at least 1");
-    }
-}
-
-// Throws std::invalid_argument(message) where an argument is rejected (a NaN never is).
-void reject_if(bool rejected, const char* message) {
-    if (rejected) {
-        throw std::invalid_argument(message);
     }
 }
 

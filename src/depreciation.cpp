@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
+
+#include "checks.hpp"
 
 namespace nr::depreciation {
 namespace {
-
-// Throws std::invalid_argument(message) where an argument is rejected (a NaN never is).
-void reject_if(bool rejected, const char* message) {
-    if (rejected) {
-        throw std::invalid_argument(message);
-    }
-}
 
 // The declining balance of variable_declining_balance, with its period amounts in closed
 // form: the book value after j whole periods of declining balance is cost * q^j, q = 1 - r.
