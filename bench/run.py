@@ -329,6 +329,17 @@ def us(value):
     return f"{value * 1e6:,.2f}"
 
 
+def against_floor(title, rows, ns_):
+    """A table of calls, each against a minimal pybind11 call of as many arguments."""
+    print(f"{title}\n")
+    print("| call | pynumerra | minimal pybind11 | pynumerra / pybind11 |")
+    print("|---|---|---|---|")
+    for call, floor_call in rows:
+        t_ours, t_pb = seconds(call, ns_), seconds(floor_call, ns_)
+        print(f"| {call.partition('.')[2]} | {ns(t_ours)} | {ns(t_pb)} | {ratio(t_ours, t_pb)} |")
+    print()
+
+
 def spreadsheet_cash_flows(ns_):
     ns_.update(pb2=floor.pybind11_product, pb3=floor.pybind11_three, pb4=floor.pybind11_four,
                pb6=floor.pybind11_six)  # fmt: skip
@@ -376,19 +387,18 @@ def spreadsheet_cash_flows(ns_):
 def depreciation_functions():
     ns_ = dict(d=pynumerra.depreciation, pb3=floor.pybind11_three, pb4=floor.pybind11_four,
                pb5=floor.pybind11_five, pb7=floor.pybind11_seven_numbers)  # fmt: skip
-    print("## Depreciation: scalar calls (ns per call)\n")
-    print("| call | pynumerra | minimal pybind11 | pynumerra / pybind11 |")
-    print("|---|---|---|---|")
-    for call, floor_call in [
-        ("straight_line(30000.0, 7500.0, 10)", "pb3(30000.0, 7500.0, 10)"),
-        ("sum_of_years_digits(30000.0, 7500.0, 10, 3)", "pb4(30000.0, 7500.0, 10, 3)"),
-        ("declining_balance(1e6, 1e5, 6, 3, 7)", "pb5(1e6, 1e5, 6, 3, 7)"),
-        ("double_declining_balance(2400.0, 300.0, 10, 2)", "pb5(2400.0, 300.0, 10, 2)"),
-        ("variable_declining_balance(2400.0, 300.0, 120, 6, 18)", "pb7(2400.0, 300.0, 120, 6, 18)"),
-    ]:
-        t_ours, t_pb = seconds(f"d.{call}", ns_), seconds(floor_call, ns_)
-        print(f"| {call} | {ns(t_ours)} | {ns(t_pb)} | {ratio(t_ours, t_pb)} |")
-    print()
+    against_floor(
+        "## Depreciation: scalar calls (ns per call)",
+        [
+            ("d.straight_line(30000.0, 7500.0, 10)", "pb3(30000.0, 7500.0, 10)"),
+            ("d.sum_of_years_digits(30000.0, 7500.0, 10, 3)", "pb4(30000.0, 7500.0, 10, 3)"),
+            ("d.declining_balance(1e6, 1e5, 6, 3, 7)", "pb5(1e6, 1e5, 6, 3, 7)"),
+            ("d.double_declining_balance(2400.0, 300.0, 10, 2)", "pb5(2400.0, 300.0, 10, 2)"),
+            ("d.variable_declining_balance(2400.0, 300.0, 120, 6, 18)",
+             "pb7(2400.0, 300.0, 120, 6, 18)"),
+        ],
+        ns_,
+    )  # fmt: skip
     n = 1_000 if SMOKE else 1_000_000
     ns_.update(v=pynumerra.vectorized.depreciation, floor=floor,
                costs=np.random.default_rng(16).uniform(500, 5000, n))  # fmt: skip
@@ -726,22 +736,20 @@ def bond_functions():
             f"| {ratio(t_ours, t_pb)} | {ratio(t_ql, t_ours) if t_ql else 'n/a'} |"
         )
     print()
-    print("## Bonds: discount securities, bills and fractional prices (ns per call)\n")
-    print("| call | pynumerra | minimal pybind11 | pynumerra / pybind11 |")
-    print("|---|---|---|---|")
     ns_.update(bill=datetime.date(2024, 9, 16), issue=datetime.date(2023, 3, 15),
                pb2=floor.pybind11_product, pb3=floor.pybind11_three, pb5=floor.pybind11_five,
                pb6=floor.pybind11_six)  # fmt: skip
-    for call, floor_call in [
-        ("b.discount_rate(s, bill, 97.5, 100.0)", "pb5(1.0, 2.0, 97.5, 100.0)"),
-        ("b.price_at_maturity(s, bill, issue, 0.05, 0.04)", "pb6(1.0, 2.0, 3.0, 0.05, 0.04)"),
-        ("b.tbill_price(s, bill, 0.05)", "pb3(1.0, 2.0, 0.05)"),
-        ("b.tbill_equivalent_yield(s, bill, 0.05)", "pb3(1.0, 2.0, 0.05)"),
-        ("b.dollar_decimal(99.16, 32)", "pb2(99.16, 32)"),
-    ]:
-        t_ours, t_pb = seconds(call, ns_), seconds(floor_call, ns_)
-        print(f"| {call[2:]} | {ns(t_ours)} | {ns(t_pb)} | {ratio(t_ours, t_pb)} |")
-    print()
+    against_floor(
+        "## Bonds: discount securities, bills and fractional prices (ns per call)",
+        [
+            ("b.discount_rate(s, bill, 97.5, 100.0)", "pb5(1.0, 2.0, 97.5, 100.0)"),
+            ("b.price_at_maturity(s, bill, issue, 0.05, 0.04)", "pb6(1.0, 2.0, 3.0, 0.05, 0.04)"),
+            ("b.tbill_price(s, bill, 0.05)", "pb3(1.0, 2.0, 0.05)"),
+            ("b.tbill_equivalent_yield(s, bill, 0.05)", "pb3(1.0, 2.0, 0.05)"),
+            ("b.dollar_decimal(99.16, 32)", "pb2(99.16, 32)"),
+        ],
+        ns_,
+    )
     if not SMOKE:
         spreadsheet_engines(ns_)
     n = 1_000 if SMOKE else 1_000_000

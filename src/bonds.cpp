@@ -387,6 +387,11 @@ double bill_days(Date settlement, Date maturity) {
     return static_cast<double>(maturity.days - settlement.days);
 }
 
+// A bill's price per 100 from its days and discount.
+double bill_price(double days, double discount) {
+    return 100.0 * (1.0 - (discount * days) / 360.0);
+}
+
 // n and p of the fractional prices.
 struct Fraction {
     double n;
@@ -494,7 +499,7 @@ double yield_at_maturity(Date settlement, Date maturity, Date issue, double rate
 double tbill_price(Date settlement, Date maturity, double discount) {
     const double days = bill_days(settlement, maturity);
     reject_if(discount <= 0.0, "discount must be positive");
-    return 100.0 * (1.0 - (discount * days) / 360.0);
+    return bill_price(days, discount);
 }
 
 double tbill_yield(Date settlement, Date maturity, double pr) {
@@ -518,7 +523,7 @@ double tbill_equivalent_yield(Date settlement, Date maturity, double discount) {
             leap_day = leap_day || (leap > settlement.days && leap <= maturity.days);
         }
     }
-    const double price = 100.0 * (1.0 - (discount * days) / 360.0);
+    const double price = bill_price(days, discount);
     const double t = days / (leap_day ? 366.0 : 365.0);
     const double a = 100.0 / price - 1.0;
     return (2.0 * a) / (t + std::sqrt(t * t + (2.0 * t - 1.0) * a));

@@ -1044,9 +1044,10 @@ double xirr(Values values, const std::vector<std::int64_t>& dates) {
                         changes == 1);
 }
 
-double cumprinc(double rate, double nper, double pv, double start_period, double end_period,
-                When when) {
-    const PaymentSpan span = payment_span(rate, nper, pv, start_period, end_period);
+namespace {
+
+// cumprinc after its checks, for cumipmt too.
+double principal_repaid(double rate, const PaymentSpan& span, double pv, When when) {
     const double L = std::log1p(rate);
     // The end-of-period principal parts from payment `from` to e, -pv r g^(k-1) / (g^n - 1)
     // summed, as g^(e - n) (1 - g^-(e - from + 1)) / (1 - g^-n): every power at most 1, so
@@ -1067,11 +1068,18 @@ double cumprinc(double rate, double nper, double pv, double start_period, double
     return span.e == 1.0 ? first : first + parts_from(2.0) / (1.0 + rate);
 }
 
+}  // namespace
+
+double cumprinc(double rate, double nper, double pv, double start_period, double end_period,
+                When when) {
+    return principal_repaid(rate, payment_span(rate, nper, pv, start_period, end_period), pv, when);
+}
+
 double cumipmt(double rate, double nper, double pv, double start_period, double end_period,
                When when) {
     const PaymentSpan span = payment_span(rate, nper, pv, start_period, end_period);
     const double payments = (span.e - span.s + 1.0) * cashflows::pmt(rate, span.n, pv, 0.0, when);
-    return payments - cumprinc(rate, nper, pv, start_period, end_period, when);
+    return payments - principal_repaid(rate, span, pv, when);
 }
 
 double effect(double nominal_rate, double npery) {

@@ -1001,16 +1001,14 @@ def balances_keep_their_digits(case):
 # the cases where it follows Excel's published definition (an engine without an entry is
 # not compared): Gnumeric has no PDURATION and takes ISPMT's periods from 1 to nper only.
 SPREADSHEET_FUNCTIONS = {
-    "CUMIPMT": (
-        lambda c: "CUMIPMT({},{},{},{},{},{})".format(*map(repr, c["loan"])),
-        lambda c: cf.cumipmt(*c["loan"]),
-        {"libreoffice": balances_keep_their_digits, "gnumeric": balances_keep_their_digits},
-    ),
-    "CUMPRINC": (
-        lambda c: "CUMPRINC({},{},{},{},{},{})".format(*map(repr, c["loan"])),
-        lambda c: cf.cumprinc(*c["loan"]),
-        {"libreoffice": balances_keep_their_digits, "gnumeric": balances_keep_their_digits},
-    ),
+    **{
+        name: (
+            lambda c, name=name: f"{name}({','.join(map(repr, c['loan']))})",
+            lambda c, ours=ours: ours(*c["loan"]),
+            {"libreoffice": balances_keep_their_digits, "gnumeric": balances_keep_their_digits},
+        )
+        for name, ours in [("CUMIPMT", cf.cumipmt), ("CUMPRINC", cf.cumprinc)]
+    },
     "EFFECT": (
         lambda c: "EFFECT({!r},{!r})".format(*c["compounding"]),
         lambda c: cf.effect(*c["compounding"]),
