@@ -738,7 +738,9 @@ def bond_functions():
     print()
     ns_.update(bill=datetime.date(2024, 9, 16), issue=datetime.date(2023, 3, 15),
                pb2=floor.pybind11_product, pb3=floor.pybind11_three, pb5=floor.pybind11_five,
-               pb6=floor.pybind11_six)  # fmt: skip
+               pb6=floor.pybind11_six, pb8=floor.pybind11_eight,
+               pb9=floor.pybind11_nine_numbers, odd_m=datetime.date(2034, 5, 31),
+               first=datetime.date(2024, 5, 31))  # fmt: skip
     against_floor(
         "## Bonds: discount securities, bills and fractional prices (ns per call)",
         [
@@ -746,6 +748,22 @@ def bond_functions():
             ("b.price_at_maturity(s, bill, issue, 0.05, 0.04)", "pb6(1.0, 2.0, 3.0, 0.05, 0.04)"),
             ("b.tbill_price(s, bill, 0.05)", "pb3(1.0, 2.0, 0.05)"),
             ("b.tbill_equivalent_yield(s, bill, 0.05)", "pb3(1.0, 2.0, 0.05)"),
+            (
+                "b.odd_first_price(s, odd_m, issue, first, 0.05, 0.04, 100.0, 2)",
+                "pb9(1.0, 2.0, 3.0, 4.0, 0.05, 0.04, 100.0, 2)",
+            ),
+            (
+                "b.odd_first_yield(s, odd_m, issue, first, 0.05, 98.0, 100.0, 2)",
+                "pb9(1.0, 2.0, 3.0, 4.0, 0.05, 98.0, 100.0, 2)",
+            ),
+            (
+                "b.odd_last_price(s, bill, issue, 0.05, 0.04, 100.0, 2)",
+                "pb8(1.0, 2.0, 3.0, 0.05, 0.04, 100.0, 2)",
+            ),
+            (
+                "b.odd_last_yield(s, bill, issue, 0.05, 98.0, 100.0, 2)",
+                "pb8(1.0, 2.0, 3.0, 0.05, 98.0, 100.0, 2)",
+            ),
             ("b.dollar_decimal(99.16, 32)", "pb2(99.16, 32)"),
         ],
         ns_,
@@ -759,16 +777,28 @@ def bond_functions():
     ns_.update(v=pynumerra.vectorized.bonds, floor=floor, days=days, yields=yields,
                day_numbers=days.astype("int64"), m64=np.datetime64(maturity),
                m_day=int(np.datetime64(maturity, "D").astype("int64")))  # fmt: skip
-    ours, loop = (
-        "v.price(days, m64, 0.045, yields, 100.0, 2)",
-        ("floor.loop_bond_price(day_numbers, m_day, 0.045, yields, 100.0, 2)"),
+    # Odd first periods: settlement from 2023-03-16 to the day before first_coupon.
+    ns_.update(odd_days=np.datetime64("2023-03-16") + rng.integers(0, 442, n),
+               odd_first=np.datetime64("2024-05-31"), odd_issue=np.datetime64("2023-03-15"),
+               odd_m=np.datetime64("2034-05-31"))  # fmt: skip
+    ns_["odd_numbers"] = ns_["odd_days"].astype("int64")
+    ns_.update(
+        {f"{k}_day": int(ns_[k].astype("int64")) for k in ("odd_first", "odd_issue", "odd_m")}
     )
-    t_ours, t_loop = paired(ours, loop, ns_)
-    assert np.array_equal(eval(ours, ns_), eval(loop, ns_))
     print(f"## Bonds: array forms ({n:,} bonds; ns per element)\n")
     print("| function | pynumerra.vectorized | C++ loop | vectorized / C++ loop |")
     print("|---|---|---|---|")
-    print(f"| price | {ns(t_ours / n)} | {ns(t_loop / n)} | {ratio(t_ours, t_loop)} |")
+    for name, ours, loop in [
+        ("price", "v.price(days, m64, 0.045, yields, 100.0, 2)",
+         "floor.loop_bond_price(day_numbers, m_day, 0.045, yields, 100.0, 2)"),
+        ("odd_first_price",
+         "v.odd_first_price(odd_days, odd_m, odd_issue, odd_first, 0.05, yields, 100.0, 2)",
+         "floor.loop_odd_first_price(odd_numbers, odd_m_day, odd_issue_day, odd_first_day, 0.05,"
+         " yields, 100.0, 2)"),
+    ]:  # fmt: skip
+        t_ours, t_loop = paired(ours, loop, ns_)
+        assert np.array_equal(eval(ours, ns_), eval(loop, ns_))
+        print(f"| {name} | {ns(t_ours / n)} | {ns(t_loop / n)} | {ratio(t_ours, t_loop)} |")
     print()
 
 

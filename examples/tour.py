@@ -94,6 +94,11 @@ print(
 bill = (datetime.date(2008, 3, 31), datetime.date(2008, 6, 1))
 print("  a Treasury bill at a 9% discount, its price: ", bonds.tbill_price(*bill, 0.09))
 print("  and its bond-equivalent yield:               ", bonds.tbill_equivalent_yield(*bill, 0.09))
+odd = (datetime.date(2008, 11, 11), datetime.date(2021, 3, 1), datetime.date(2008, 10, 15))
+print(
+    "  a bond with a short first period, its price: ",
+    bonds.odd_first_price(*odd, datetime.date(2009, 3, 1), 0.0785, 0.0625, 100, 2, 1),
+)
 print("  99-16 in 32nds as a decimal price:           ", bonds.dollar_decimal(99.16, 32))
 
 print("Depreciation")

@@ -110,6 +110,38 @@ double value_at(const Coupons& c, double rate, double yld, double redemption, in
     return (redemption * std::exp(-(N - 1.0) * L) + coupon * G) * std::exp(-c.x * L) - accrued;
 }
 
+// The yield at which a bond's price, falling from +inf at yld = -f to below pr, equals pr, to
+// the last bit. The dirty price is a sum of exponentials in L = log1p(yld / f), whose
+// logarithm is nearly straight in L: Newton's steps on log(dirty price) - log(pr + accrued) in
+// L, with the slope of a small secant, from L = 0; then the neighbouring doubles of yld that
+// bracket pr.
+template <class Price>
+double yield_of_falling_price(const Price& price_at, double pr, double accrued, int frequency) {
+    const double f = frequency;
+    const double log_target = std::log(pr + accrued);
+    const auto log_gap = [&](double L) {
+        return std::log(price_at(f * std::expm1(L)) + accrued) - log_target;
+    };
+    double L = 0.0;
+    for (int i = 0; i < 100; ++i) {
+        const double g = log_gap(L);
+        const double h = 1e-7 * (1.0 + std::fabs(L));
+        const double next = L - g / ((log_gap(L + h) - g) / h);
+        if (!std::isfinite(next)) {
+            break;
+        }
+        const bool converged = std::fabs(next - L) <= 1e-15 * (1.0 + std::fabs(L));
+        L = next;
+        if (converged) {
+            break;
+        }
+    }
+    const double y = f * std::expm1(L);
+    const double lowest = std::nextafter(-f, 0.0);
+    return roots::root_of_falling([&](double at) { return price_at(at) - pr; }, y > -f ? y : lowest,
+                                  lowest, std::numeric_limits<double>::max());
+}
+
 // The sums over the flows of macaulay_duration and convexity, after their checks: the flows'
 // present values, those weighted by t_k, and, for convexity only (a second pow per flow),
 // those weighted by t_k (t_k + 1) / b^2.
@@ -317,35 +349,11 @@ double yield_to_maturity(Date settlement, Date maturity, double rate, double pr,
         const double bought = pr / 100.0 + (c.A / c.E) * (rate / f);
         return ((redemption / 100.0 + rate / f) - bought) / bought * ((f * c.E) / (c.E - c.A));
     }
-    // The price falls from +inf at yld = -f to -c A / E < pr as yld grows: one root. The dirty
-    // price is a sum of exponentials in L = log1p(yld / f), whose logarithm is nearly straight
-    // in L: Newton's steps on log(dirty price) - log(pr + accrued) in L, with the slope of a
-    // small secant, from L = 0; then the neighbouring doubles of yld that bracket pr.
-    const auto gap = [&](double y) { return value_at(c, rate, y, redemption, frequency) - pr; };
+    // The price falls from +inf at yld = -f to -c A / E < pr as yld grows: one root.
     const double accrued = ((100.0 * rate) / f) * (c.A / c.E);
-    const double log_target = std::log(pr + accrued);
-    const auto log_gap = [&](double L) {
-        return std::log(value_at(c, rate, f * std::expm1(L), redemption, frequency) + accrued) -
-               log_target;
-    };
-    double L = 0.0;
-    for (int i = 0; i < 100; ++i) {
-        const double g = log_gap(L);
-        const double h = 1e-7 * (1.0 + std::fabs(L));
-        const double next = L - g / ((log_gap(L + h) - g) / h);
-        if (!std::isfinite(next)) {
-            break;
-        }
-        const bool converged = std::fabs(next - L) <= 1e-15 * (1.0 + std::fabs(L));
-        L = next;
-        if (converged) {
-            break;
-        }
-    }
-    const double y = f * std::expm1(L);
-    const double lowest = std::nextafter(-f, 0.0);
-    return roots::root_of_falling(gap, y > -f ? y : lowest, lowest,
-                                  std::numeric_limits<double>::max());
+    return yield_of_falling_price(
+        [&](double y) { return value_at(c, rate, y, redemption, frequency); }, pr, accrued,
+        frequency);
 }
 
 double macaulay_duration(Date settlement, Date maturity, double coupon, double yld, int frequency,
@@ -429,6 +437,155 @@ ShownFraction shown_fraction(double price, double whole) {
     }
     const double scale = std::pow(10.0, 15.0 - digits);
     return {std::round((price - whole) * scale), scale};
+}
+
+// The sums over an odd period's quasi-coupon periods, in date order.
+struct OddPeriod {
+    double coupon = 0.0;     // DC_1 / NL_1 + ...
+    double accrued = 0.0;    // A_1 / NL_1 + ...
+    double remaining = 0.0;  // DSC_1 / NL_1 + ... (an odd last period)
+    double whole = 0.0;      // Nq (an odd first period)
+    double x = 0.0;          // DSC / E of settlement's quasi-coupon period (an odd first period)
+    double regular = 0.0;    // N, the coupons after first_coupon (an odd first period)
+};
+
+double coupons_after(Date first_coupon, Date maturity, int frequency) {
+    return static_cast<double>(day_counts::coupon_period(first_coupon, maturity, frequency).count);
+}
+
+// The quasi-coupon dates of an odd first period, counted back from first_coupon: the k-th
+// before it.
+struct QuasiDates {
+    CivilDate anchor;
+    std::int64_t offset;  // months from first_coupon to the anchor
+    std::int64_t step;
+
+    CivilDate before(std::int64_t k) const {
+        return day_counts::civil_months_before(anchor, offset + k * step);
+    }
+    // The least k >= 1 whose date is on or before at (at before the k = 0 date).
+    std::int64_t period_of(const CivilDate& at) const {
+        std::int64_t k =
+            (day_counts::month_number(anchor) - offset - day_counts::month_number(at)) / step;
+        k = std::max<std::int64_t>(k, 1);
+        while (day_counts::is_after(before(k), at)) {
+            ++k;
+        }
+        while (k > 1 && !day_counts::is_after(before(k - 1), at)) {
+            --k;
+        }
+        return k;
+    }
+};
+
+OddPeriod odd_first_period(Date settlement, Date maturity, Date issue, Date first_coupon,
+                           int frequency, Basis basis) {
+    require_dates({settlement, maturity, issue, first_coupon});
+    reject_if(!(issue < settlement), "issue must be before settlement");
+    reject_if(!(settlement < first_coupon), "settlement must be before first_coupon");
+    reject_if(!(first_coupon < maturity), "first_coupon must be before maturity");
+    require_frequency(frequency);
+    require_basis(basis);
+    const std::int64_t step = 12 / frequency;
+    const CivilDate end = civil_from_days(maturity.days);
+    const CivilDate first = civil_from_days(first_coupon.days);
+    const std::int64_t months = day_counts::month_number(end) - day_counts::month_number(first);
+    const bool on_schedule =
+        months % step == 0 && day_counts::months_before(end, months) == first_coupon;
+    const QuasiDates quasi =
+        on_schedule ? QuasiDates{end, months, step} : QuasiDates{first, 0, step};
+    const CivilDate issued = civil_from_days(issue.days);
+    const CivilDate settled = civil_from_days(settlement.days);
+    const std::int64_t periods = quasi.period_of(issued);
+    const std::int64_t held = quasi.period_of(settled);
+    OddPeriod odd;
+    const std::int64_t regular_coupons = months / step;  // where first_coupon is on schedule
+    odd.regular = on_schedule ? static_cast<double>(regular_coupons)
+                              : coupons_after(first_coupon, maturity, frequency);
+    CivilDate begins = quasi.before(periods);
+    Date b = day_counts::to_date(begins);
+    for (std::int64_t k = periods; k >= 1; --k) {
+        const CivilDate ends = quasi.before(k - 1);
+        const Date e = day_counts::to_date(ends);
+        const double length = period_days(b, e, frequency, basis);
+        const bool from_issue = k == periods;
+        const Date from = from_issue ? issue : b;
+        const CivilDate& from_date = from_issue ? issued : begins;
+        odd.coupon = odd.coupon + accrual_days(from, e, from_date, ends, basis) / length;
+        if (k > held) {
+            odd.accrued = odd.accrued + accrual_days(from, e, from_date, ends, basis) / length;
+        } else if (k == held) {
+            odd.accrued =
+                odd.accrued + accrual_days(from, settlement, from_date, settled, basis) / length;
+            odd.x = accrual_days(settlement, e, settled, ends, basis) / length;
+        }
+        begins = ends;
+        b = e;
+    }
+    odd.whole = static_cast<double>(held - 1);
+    return odd;
+}
+
+OddPeriod odd_last_period(Date settlement, Date maturity, Date last_interest, int frequency,
+                          Basis basis) {
+    require_dates({settlement, maturity, last_interest});
+    reject_if(!(last_interest < settlement), "last_interest must be before settlement");
+    reject_if(!(settlement < maturity), "settlement must be before maturity");
+    require_frequency(frequency);
+    require_basis(basis);
+    const std::int64_t step = 12 / frequency;
+    const CivilDate anchor = civil_from_days(last_interest.days);
+    const CivilDate settled = civil_from_days(settlement.days);
+    const CivilDate matures = civil_from_days(maturity.days);
+    OddPeriod odd;
+    CivilDate begins = anchor;
+    Date b = last_interest;
+    for (std::int64_t k = 1;; ++k) {
+        const CivilDate ends = day_counts::civil_months_before(anchor, -k * step);
+        const Date e = day_counts::to_date(ends);
+        const double length = period_days(b, e, frequency, basis);
+        const bool last = !(e < maturity);
+        const Date to = last ? maturity : e;
+        const CivilDate& to_date = last ? matures : ends;
+        odd.coupon = odd.coupon + accrual_days(b, to, begins, to_date, basis) / length;
+        if (b < settlement) {
+            const bool after = to < settlement;
+            odd.accrued = odd.accrued + accrual_days(b, after ? to : settlement, begins,
+                                                     after ? to_date : settled, basis) /
+                                            length;
+        }
+        if (settlement < to) {
+            const bool before = b < settlement;
+            odd.remaining =
+                odd.remaining + accrual_days(before ? settlement : b, to, before ? settled : begins,
+                                             to_date, basis) /
+                                    length;
+        }
+        if (last) {
+            return odd;
+        }
+        begins = ends;
+        b = e;
+    }
+}
+
+void require_odd_terms(double rate, double redemption) {
+    reject_if(rate < 0.0, "rate must not be negative");
+    reject_if(redemption <= 0.0, "redemption must be positive");
+}
+
+// odd_first_price's value at yld.
+double odd_first_value(const OddPeriod& odd, double rate, double yld, double redemption,
+                       int frequency) {
+    const double f = frequency;
+    const double N = odd.regular;
+    const double c = (100.0 * rate) / f;
+    const double u = yld / f;
+    const double L = std::log1p(u);
+    const double H = L == 0.0 ? N : -std::expm1(-N * L) / u;
+    const double t = odd.whole + odd.x;
+    return ((redemption * std::exp(-N * L) + c * H) + c * odd.coupon) * std::exp(-t * L) -
+           c * odd.accrued;
 }
 
 }  // namespace
@@ -527,6 +684,51 @@ double tbill_equivalent_yield(Date settlement, Date maturity, double discount) {
     const double t = days / (leap_day ? 366.0 : 365.0);
     const double a = 100.0 / price - 1.0;
     return (2.0 * a) / (t + std::sqrt(t * t + (2.0 * t - 1.0) * a));
+}
+
+double odd_first_price(Date settlement, Date maturity, Date issue, Date first_coupon, double rate,
+                       double yld, double redemption, int frequency, Basis basis) {
+    const OddPeriod odd =
+        odd_first_period(settlement, maturity, issue, first_coupon, frequency, basis);
+    require_odd_terms(rate, redemption);
+    require_yield(yld, frequency);
+    return odd_first_value(odd, rate, yld, redemption, frequency);
+}
+
+double odd_first_yield(Date settlement, Date maturity, Date issue, Date first_coupon, double rate,
+                       double pr, double redemption, int frequency, Basis basis) {
+    const OddPeriod odd =
+        odd_first_period(settlement, maturity, issue, first_coupon, frequency, basis);
+    require_odd_terms(rate, redemption);
+    reject_if(pr <= 0.0, "pr must be positive");
+    if (std::isnan(rate) || std::isnan(pr) || std::isnan(redemption)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const double accrued = ((100.0 * rate) / frequency) * odd.accrued;
+    return yield_of_falling_price(
+        [&](double y) { return odd_first_value(odd, rate, y, redemption, frequency); }, pr, accrued,
+        frequency);
+}
+
+double odd_last_price(Date settlement, Date maturity, Date last_interest, double rate, double yld,
+                      double redemption, int frequency, Basis basis) {
+    const OddPeriod odd = odd_last_period(settlement, maturity, last_interest, frequency, basis);
+    require_odd_terms(rate, redemption);
+    reject_if(yld < 0.0, "yld must not be negative");
+    const double f = frequency;
+    const double c = (100.0 * rate) / f;
+    return (redemption + odd.coupon * c) / (1.0 + odd.remaining * (yld / f)) - odd.accrued * c;
+}
+
+double odd_last_yield(Date settlement, Date maturity, Date last_interest, double rate, double pr,
+                      double redemption, int frequency, Basis basis) {
+    const OddPeriod odd = odd_last_period(settlement, maturity, last_interest, frequency, basis);
+    require_odd_terms(rate, redemption);
+    reject_if(pr <= 0.0, "pr must be positive");
+    const double f = frequency;
+    const double c = (100.0 * rate) / f;
+    const double p = pr + odd.accrued * c;
+    return ((redemption + odd.coupon * c) - p) / p * (f / odd.remaining);
 }
 
 double dollar_decimal(double fractional_dollar, double fraction) {

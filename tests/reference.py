@@ -961,7 +961,7 @@ def binomial_price(S, K, r, tau, sigma, steps, q=0.0, call=True, american=False)
 
 import datetime  # noqa: E402
 
-ROOTS |= {"yield_to_maturity"}
+ROOTS |= {"yield_to_maturity", "odd_first_yield"}
 BASIS_NAMES = ("30/360", "actual/actual", "actual/360", "actual/365", "30e/360",
                "actual/actual isda")  # fmt: skip
 BASIS_MESSAGE = (
@@ -1335,6 +1335,116 @@ def tbill_equivalent_yield(settlement, maturity, discount):
     a = div(100.0, price) - 1.0
     root = t * t + (2.0 * t - 1.0) * a
     return div(2.0 * a, t + (math.sqrt(root) if root >= 0.0 else math.nan))
+
+
+def _odd_checks(rate, redemption):
+    require(rate < 0.0, "rate must not be negative")
+    require(redemption <= 0.0, "redemption must be positive")
+
+
+def _odd_first_period(settlement, maturity, issue, first_coupon, frequency, basis):
+    """The sums over the quasi-coupon periods, Nq and x, and N."""
+    basis = basis_code(basis)
+    settlement, maturity = as_date(settlement), as_date(maturity)
+    issue, first = as_date(issue), as_date(first_coupon)
+    require(not issue < settlement, "issue must be before settlement")
+    require(not settlement < first, "settlement must be before first_coupon")
+    require(not first < maturity, "first_coupon must be before maturity")
+    require(frequency not in (1, 2, 4), "frequency must be 1, 2 or 4")
+    require_spreadsheet_basis(basis)
+    step = 12 // frequency
+    months = (maturity.year * 12 + maturity.month) - (first.year * 12 + first.month)
+    on_schedule = months % step == 0 and months_before(maturity, months) == first
+    anchor, offset = (maturity, months) if on_schedule else (first, 0)
+
+    def quasi(k):
+        return months_before(anchor, offset + k * step)
+
+    def period_of(d):  # the least k >= 1 with quasi(k) <= d
+        k = 1
+        while quasi(k) > d:
+            k += 1
+        return k
+
+    periods, held = period_of(issue), period_of(settlement)
+    coupon = accrued = x = 0.0
+    for k in range(periods, 0, -1):
+        begins, ends = quasi(k), quasi(k - 1)
+        length = period_days(begins, ends, frequency, basis)
+        start = issue if k == periods else begins
+        coupon = coupon + accrual_days(start, ends, basis) / length
+        if k > held:
+            accrued = accrued + accrual_days(start, ends, basis) / length
+        elif k == held:
+            accrued = accrued + accrual_days(start, settlement, basis) / length
+            x = accrual_days(settlement, ends, basis) / length
+    N = float(coupons(first, maturity, frequency, basis)[2])
+    return coupon, accrued, float(held - 1), x, N
+
+
+def odd_first_price(settlement, maturity, issue, first_coupon, rate, yld, redemption, frequency,
+                    basis=0):  # fmt: skip
+    coupon_sum, accrued, whole, x, N = _odd_first_period(
+        settlement, maturity, issue, first_coupon, frequency, basis
+    )
+    _odd_checks(rate, redemption)
+    require(yld <= -float(frequency), "yld must be above -frequency")
+    f = float(frequency)
+    c = (100.0 * rate) / f
+    u = yld / f
+    L = log1p(u)
+    H = N if L == 0.0 else div(-expm1(-N * L), u)
+    t = whole + x
+    return ((redemption * exp(-N * L) + c * H) + c * coupon_sum) * exp(-t * L) - c * accrued
+
+
+def _odd_last_period(settlement, maturity, last_interest, frequency, basis):
+    basis = basis_code(basis)
+    settlement, maturity, last = as_date(settlement), as_date(maturity), as_date(last_interest)
+    require(not last < settlement, "last_interest must be before settlement")
+    require(not settlement < maturity, "settlement must be before maturity")
+    require(frequency not in (1, 2, 4), "frequency must be 1, 2 or 4")
+    require_spreadsheet_basis(basis)
+    step = 12 // frequency
+    coupon = accrued = remaining = 0.0
+    k = 1
+    while True:
+        begins, ends = months_before(last, -(k - 1) * step), months_before(last, -k * step)
+        length = period_days(begins, ends, frequency, basis)
+        to = min(ends, maturity)
+        coupon = coupon + accrual_days(begins, to, basis) / length
+        if begins < settlement:
+            accrued = accrued + accrual_days(begins, min(to, settlement), basis) / length
+        if settlement < to:
+            remaining = remaining + accrual_days(max(begins, settlement), to, basis) / length
+        if not ends < maturity:
+            return coupon, accrued, remaining
+        k += 1
+
+
+def odd_last_price(settlement, maturity, last_interest, rate, yld, redemption, frequency,
+                   basis=0):  # fmt: skip
+    coupon, accrued, remaining = _odd_last_period(
+        settlement, maturity, last_interest, frequency, basis
+    )
+    _odd_checks(rate, redemption)
+    require(yld < 0.0, "yld must not be negative")
+    f = float(frequency)
+    c = (100.0 * rate) / f
+    return div(redemption + coupon * c, 1.0 + remaining * (yld / f)) - accrued * c
+
+
+def odd_last_yield(settlement, maturity, last_interest, rate, pr, redemption, frequency,
+                   basis=0):  # fmt: skip
+    coupon, accrued, remaining = _odd_last_period(
+        settlement, maturity, last_interest, frequency, basis
+    )
+    _odd_checks(rate, redemption)
+    require(pr <= 0.0, "pr must be positive")
+    f = float(frequency)
+    c = (100.0 * rate) / f
+    p = pr + accrued * c
+    return div((redemption + coupon * c) - p, p) * div(f, remaining)
 
 
 def _fraction(fraction):

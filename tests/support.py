@@ -342,6 +342,66 @@ REJECTS.update(
         ]
     }
 )
+_ODD_FIRST = {
+    **_BOND,
+    "issue": datetime.date(2019, 11, 1),
+    "first_coupon": datetime.date(2020, 8, 31),
+    "rate": 0.05,
+    "redemption": 100.0,
+}
+_ODD_LAST = {
+    **_BOND,
+    "last_interest": datetime.date(2019, 8, 31),
+    "rate": 0.05,
+    "redemption": 100.0,
+}
+
+
+def _odd_first_rejected(a):
+    return (
+        _bond_rejected(a)
+        | (a["issue"] >= a["settlement"])
+        | (a["settlement"] >= a["first_coupon"])
+        | (a["first_coupon"] >= a["maturity"])
+        | (a["rate"] < 0)
+        | (a["redemption"] <= 0)
+    )
+
+
+def _odd_last_rejected(a):
+    return (
+        _bond_rejected(a)
+        | (a["last_interest"] >= a["settlement"])
+        | (a["rate"] < 0)
+        | (a["redemption"] <= 0)
+    )
+
+
+REJECTS.update(
+    {
+        "odd_first_price": (
+            lambda a: _odd_first_rejected(a) | (a["yld"] <= -a["frequency"]),
+            {**_ODD_FIRST, "yld": 0.04},
+        ),
+        "odd_first_yield": (
+            lambda a: (
+                _odd_first_rejected(a)
+                | outside(a["rate"], 0, 0.2)
+                | outside(a["pr"], 50, 150)
+                | outside(a["redemption"], 50, 150)
+            ),
+            {**_ODD_FIRST, "pr": 98.0},
+        ),
+        "odd_last_price": (
+            lambda a: _odd_last_rejected(a) | (a["yld"] < 0),
+            {**_ODD_LAST, "yld": 0.04},
+        ),
+        "odd_last_yield": (
+            lambda a: _odd_last_rejected(a) | (a["pr"] <= 0),
+            {**_ODD_LAST, "pr": 98.0},
+        ),
+    }
+)
 REJECTS.update(
     {
         name: (lambda a: a["fraction"] < 1, {"fraction": 16.0})

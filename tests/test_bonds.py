@@ -546,13 +546,53 @@ def test_one_bad_bond_in_a_book_is_named_by_its_position():
         (lambda: bonds.tbill_price(D(2008, 3, 31), D(2008, 6, 1), 0.09), "98.45"),
         (lambda: bonds.tbill_yield(D(2008, 3, 31), D(2008, 6, 1), 98.45), "0.0914"),
         (lambda: bonds.tbill_equivalent_yield(D(2008, 3, 31), D(2008, 6, 1), 0.0914), "0.094151"),
+        (
+            lambda: bonds.odd_first_price(
+                D(2008, 11, 11),
+                D(2021, 3, 1),
+                D(2008, 10, 15),
+                D(2009, 3, 1),
+                0.0785,
+                0.0625,
+                100,
+                2,
+                1,
+            ),
+            "113.5977",
+        ),
+        (
+            lambda: bonds.odd_first_yield(
+                D(2008, 11, 11),
+                D(2021, 3, 1),
+                D(2008, 10, 15),
+                D(2009, 3, 1),
+                0.0575,
+                84.5,
+                100,
+                2,
+                0,
+            ),
+            "0.0772",
+        ),
+        (
+            lambda: bonds.odd_last_price(
+                D(2008, 2, 7), D(2008, 6, 15), D(2007, 10, 15), 0.0375, 0.0405, 100, 2, 0
+            ),
+            "99.87829",
+        ),
+        (
+            lambda: bonds.odd_last_yield(
+                D(2008, 4, 20), D(2008, 6, 15), D(2007, 12, 24), 0.0375, 99.875, 100, 2, 0
+            ),
+            "0.045192",
+        ),
         (lambda: bonds.dollar_decimal(1.02, 16), "1.125"),
         (lambda: bonds.dollar_decimal(1.1, 32), "1.3125"),
         (lambda: bonds.dollar_fraction(1.125, 16), "1.02"),
         (lambda: bonds.dollar_fraction(1.125, 32), "1.04"),
     ],
 )
-def test_discount_and_bill_worked_examples(call, printed):
+def test_worked_examples_of_bills_discounts_odd_periods_and_quotes(call, printed):
     decimals = len(printed.partition(".")[2])
     assert f"{call():.{decimals}f}" == printed
 
@@ -666,11 +706,53 @@ def test_bills_of_up_to_a_year():
             lambda: bonds.yield_discounted(D(2023, 6, 1), D(2023, 9, 1), 98, 100, 5),
             "basis 5, actual/actual isda, is year_fraction's alone",
         ),
+        (
+            lambda: bonds.odd_first_price(
+                D(2023, 6, 1), D(2030, 9, 1), D(2023, 6, 1), D(2023, 9, 1), 0.05, 0.04, 100, 2
+            ),
+            "issue must be before settlement",
+        ),
+        (
+            lambda: bonds.odd_first_yield(
+                D(2023, 9, 1), D(2030, 9, 1), D(2023, 5, 1), D(2023, 9, 1), 0.05, 98, 100, 2
+            ),
+            "settlement must be before first_coupon",
+        ),
+        (
+            lambda: bonds.odd_first_price(
+                D(2023, 6, 1), D(2023, 9, 1), D(2023, 5, 1), D(2023, 9, 1), 0.05, 0.04, 100, 2
+            ),
+            "first_coupon must be before maturity",
+        ),
+        (
+            lambda: bonds.odd_last_price(
+                D(2023, 6, 1), D(2023, 9, 1), D(2023, 6, 1), 0.05, 0.04, 100, 2
+            ),
+            "last_interest must be before settlement",
+        ),
+        (
+            lambda: bonds.odd_last_yield(
+                D(2023, 9, 1), D(2023, 9, 1), D(2023, 6, 1), 0.05, 98, 100, 2
+            ),
+            "settlement must be before maturity",
+        ),
+        (
+            lambda: bonds.odd_last_price(
+                D(2023, 7, 1), D(2023, 9, 1), D(2023, 6, 1), 0.05, -0.01, 100, 2
+            ),
+            "yld must not be negative",
+        ),
+        (
+            lambda: bonds.odd_first_price(
+                D(2023, 6, 1), D(2030, 9, 1), D(2023, 5, 1), D(2023, 9, 1), 0.05, -2.0, 100, 2
+            ),
+            "yld must be above -frequency",
+        ),
         (lambda: bonds.dollar_decimal(1.02, 0.5), "fraction must be at least 1"),
         (lambda: bonds.dollar_fraction(1.125, -16), "fraction must be at least 1"),
     ],
 )
-def test_discount_and_bill_refusals(call, message):
+def test_refusals_of_bills_discounts_odd_periods_and_quotes(call, message):
     with pytest.raises(ValueError, match=message):
         call()
 
@@ -757,3 +839,154 @@ def test_spreadsheet_engines_agree_on_discount_securities_and_bills(engine, tmp_
         > 1e-11 * max(1.0, abs(ours(case, *case["args"])))
     ]
     assert disagreements == []
+
+
+# --- bonds with an odd first or last period -----------------------------------------------
+
+
+def odd_period_case(rng):
+    """A bond whose first coupon is one of maturity's coupon dates, issued a few days to a few
+    periods before it (a short or a long first period), and one whose last period, from that
+    coupon date, ends a few days to a few periods later."""
+    while True:
+        frequency, basis = rng.choice([1, 2, 4]), rng.randrange(5)
+        step = 12 // frequency
+        maturity = tricky_date(rng)
+        first = reference.months_before(maturity, rng.randrange(1, 30) * step)
+        span = rng.choice([rng.randrange(1, 31 * step), rng.randrange(1, 400)])
+        issue = first - datetime.timedelta(span)
+        settlement = issue + datetime.timedelta(rng.randrange(1, span + 1))
+        last_maturity = first + datetime.timedelta(rng.randrange(1, rng.choice([31 * step, 400])))
+        last_settlement = first + datetime.timedelta(
+            rng.randrange(1, (last_maturity - first).days + 1)
+        )
+        if issue < settlement < first and last_settlement < last_maturity:
+            break
+    return dict(
+        first=(settlement, maturity, issue, first), last=(last_settlement, last_maturity, first),
+        frequency=frequency, basis=basis, rate=rng.choice([0.0, 0.03, 0.0575, 0.08]),
+        yld=rng.choice([0.001, 0.05, 0.09]), pr=rng.uniform(80, 110),
+        long_first=reference.months_before(first, step) > issue,
+        long_last=reference.months_before(first, -step) < last_maturity,
+    )  # fmt: skip
+
+
+def odd_first_bracketing(case, pr, y):
+    """Whether odd_first_price at y and at a neighbouring double lie on both sides of pr, y's
+    the nearer."""
+
+    def at(yld):
+        return bonds.odd_first_price(*case["first"], case["rate"], yld, 100.0,
+                                     case["frequency"], case["basis"])  # fmt: skip
+
+    here = at(y)
+    if here == pr:
+        return True
+    beside = at(math.nextafter(y, math.inf if here > pr else -math.inf))
+    return (beside - pr) * (here - pr) <= 0.0 and abs(here - pr) <= abs(beside - pr)
+
+
+@pytest.mark.parametrize("seed", range(3))
+def test_odd_period_yields_undo_their_prices(seed):
+    rng = random.Random(f"odd {seed}")
+    for _ in range(300):
+        case = odd_period_case(rng)
+        f, b, rate = case["frequency"], case["basis"], case["rate"]
+        y = rng.choice([-0.5 * f, -0.02, 0.0, 1e-9, 0.03, 0.4, 3.0])
+        pr = bonds.odd_first_price(*case["first"], rate, y, 100.0, f, b)
+        if pr <= 0.0:  # a high yield on a long accrual: the clean price below zero
+            continue
+        found = bonds.odd_first_yield(*case["first"], rate, pr, 100.0, f, b)
+        assert odd_first_bracketing(case, pr, found), case
+        y = abs(y)
+        pr = bonds.odd_last_price(*case["last"], rate, y, 100.0, f, b)
+        back = bonds.odd_last_yield(*case["last"], rate, pr, 100.0, f, b)
+        assert back == pytest.approx(y, rel=1e-12, abs=1e-13), case
+
+
+def test_regular_first_and_last_periods_price_as_a_regular_bond():
+    # Under actual/actual a first period from the coupon date before first_coupon, or a last
+    # period that ends on the next coupon date, is a regular one: price's own bond.
+    rng = random.Random(3)
+    for _ in range(500):
+        case = odd_period_case(rng)
+        settlement, maturity, _, first = case["first"]
+        f, rate, yld = case["frequency"], case["rate"], case["yld"]
+        issue = bonds.previous_coupon_date(first - datetime.timedelta(1), maturity, f)
+        if not issue < settlement:
+            continue
+        regular = bonds.price(settlement, maturity, rate, yld, 100.0, f, 1)
+        odd = bonds.odd_first_price(settlement, maturity, issue, first, rate, yld, 100.0, f, 1)
+        assert odd == pytest.approx(regular, rel=1e-13)
+        ends = reference.months_before(first, -12 // f)
+        settled = first + datetime.timedelta(rng.randrange(1, (ends - first).days))
+        if bonds.previous_coupon_date(settled, ends, f) != first:
+            continue  # a 30th that maturity at a month's end would make a 31st
+        regular = bonds.price(settled, ends, rate, yld, 100.0, f, 1)
+        assert bonds.odd_last_price(settled, ends, first, rate, yld, 100.0, f, 1) == (
+            pytest.approx(regular, rel=1e-14)
+        )
+
+
+ODD_FUNCTIONS = {
+    "ODDFPRICE": ("ODDFPRICE({s},{m},{i},{fc},{rate!r},{yld!r},100,{f},{b})",
+                  lambda c: bonds.odd_first_price(*c["first"], c["rate"], c["yld"], 100,
+                                                  c["frequency"], c["basis"])),
+    "ODDFYIELD": ("ODDFYIELD({s},{m},{i},{fc},{rate!r},{pr!r},100,{f},{b})",
+                  lambda c: bonds.odd_first_yield(*c["first"], c["rate"], c["pr"], 100,
+                                                  c["frequency"], c["basis"])),
+    "ODDLPRICE": ("ODDLPRICE({ls},{lm},{fc},{rate!r},{yld!r},100,{f},{b})",
+                  lambda c: bonds.odd_last_price(*c["last"], c["rate"], c["yld"], 100,
+                                                 c["frequency"], c["basis"])),
+    "ODDLYIELD": ("ODDLYIELD({ls},{lm},{fc},{rate!r},{pr!r},100,{f},{b})",
+                  lambda c: bonds.odd_last_yield(*c["last"], c["rate"], c["pr"], 100,
+                                                 c["frequency"], c["basis"])),
+}  # fmt: skip
+
+
+def odd_follows_excel(engine, name, case, ours):
+    """Where an engine follows the published definitions of the odd-period functions, and why
+    not elsewhere."""
+    basis = case["basis"]
+    if name.startswith("ODDF"):
+        # LibreOffice returns an error for every odd first period. Gnumeric's long first
+        # period is not the published formula (its sums over the quasi-coupon periods and Nq
+        # differ), and its ODDFYIELD searches non-negative yields only.
+        return (
+            engine == "gnumeric" and not case["long_first"] and (name == "ODDFPRICE" or ours >= 0)
+        )
+    if engine == "libreoffice":
+        # It refuses a zero rate; under actual/actual it takes the periods' lengths its own
+        # way, and under US 30/360 it counts a long last period's quasi-coupon dates from a
+        # last_interest at a month's end without the end-of-month rule.
+        return case["rate"] > 0 and (basis in (2, 3, 4) or (basis == 0 and not case["long_last"]))
+    # Gnumeric counts the quasi-coupon dates on from last_interest without the end-of-month
+    # rule, and the days of a long last period under actual/360 and actual/365 its own way.
+    return basis == 4 or (basis in (2, 3) and not case["long_last"])
+
+
+@pytest.mark.slow
+@pytest.mark.parametrize("engine", list(spreadsheets.PROGRAMS))
+def test_spreadsheet_engines_agree_on_odd_periods(engine, tmp_path):
+    spreadsheets.require(engine)
+    rng = random.Random(2028)
+    cases = [odd_period_case(rng) for _ in range(1000)]
+
+    def fields(c):
+        (s, m, i, fc), (ls, lm, _) = c["first"], c["last"]
+        dates = dict(s=s, m=m, i=i, fc=fc, ls=ls, lm=lm)
+        return {**{k: excel_date(d) for k, d in dates.items()}, **c, "f": c["frequency"],
+                "b": c["basis"]}  # fmt: skip
+
+    rows = [[formula.format(**fields(c)) for formula, _ in ODD_FUNCTIONS.values()] for c in cases]
+    table = spreadsheets.recalculate(engine, rows, tmp_path)
+    disagreements, compared = [], 0
+    for case, row in zip(cases, table, strict=True):
+        for column, (name, (_, ours)) in enumerate(ODD_FUNCTIONS.items()):
+            mine = ours(case)
+            if odd_follows_excel(engine, name, case, mine):
+                compared += 1
+                if abs(float(row[column]) - mine) > 1e-11 * max(1.0, abs(mine)):
+                    disagreements.append((name, case, row[column], mine))
+    assert disagreements == []
+    assert compared >= 500

@@ -63,6 +63,17 @@ EXPECTED = {
     ),
     "bonds.convexity": (datetime.date(2018, 7, 1), datetime.date(2048, 1, 1), 0.08, 0.09, 2, 1),
     "bonds.tbill_price": (datetime.date(2008, 3, 31), datetime.date(2008, 6, 1), 0.09),
+    "bonds.odd_first_price": (
+        datetime.date(2008, 11, 11),
+        datetime.date(2021, 3, 1),
+        datetime.date(2008, 10, 15),
+        datetime.date(2009, 3, 1),
+        0.0785,
+        0.0625,
+        100,
+        2,
+        1,
+    ),
     "depreciation.declining_balance": (1000000, 100000, 6, 1, 7),
     "depreciation.variable_declining_balance": (2400, 300, 10 * 12, 6, 18),
 }

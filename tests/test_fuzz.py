@@ -12,6 +12,7 @@ import pytest
 import pynumerra
 
 from support import (
+    accepted,
     all_functions,
     kind,
     parameters,
@@ -159,10 +160,16 @@ def hostile_value(rng):
 
 def random_call(function, rng):
     params = parameters(function)
-    values = [
-        hostile_value(rng) if rng.random() < 0.3 else good_value(a, rng) for _, a, _ in params
-    ]
     names = [name for name, _, _ in params]
+    good = {name: good_value(a, rng) for name, a, _ in params}
+    if rng.random() < 0.5:
+        # Half the calls start from accepted values, so that functions with many related
+        # arguments (dates in order, a frequency of 1, 2 or 4) reach their results too.
+        try:
+            good = accepted(function, good)
+        except TypeError:  # a good value of another kind than the check compares
+            pass
+    values = [hostile_value(rng) if rng.random() < 0.3 else good[name] for name in names]
     shape = rng.random()
     if shape < 0.08:
         values.append(1.0)  # one too many

@@ -420,6 +420,26 @@ API = {
             "Bond-equivalent yield of a Treasury bill",
         ),
         (
+            "odd_first_price",
+            "settlement maturity issue first_coupon rate yld redemption frequency basis=0",
+            "Price per 100 of a bond with an odd first period",
+        ),
+        (
+            "odd_first_yield",
+            "settlement maturity issue first_coupon rate pr redemption frequency basis=0",
+            "Annual yield of a bond with an odd first period",
+        ),
+        (
+            "odd_last_price",
+            "settlement maturity last_interest rate yld redemption frequency basis=0",
+            "Price per 100 of a bond with an odd last period",
+        ),
+        (
+            "odd_last_yield",
+            "settlement maturity last_interest rate pr redemption frequency basis=0",
+            "Annual yield of a bond with an odd last period",
+        ),
+        (
             "dollar_decimal",
             "fractional_dollar fraction",
             "A price quoted in fractions of a dollar as a decimal number",

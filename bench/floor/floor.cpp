@@ -51,6 +51,15 @@ double six(double a, double b, double c, double d, double e, double f) {
     return a * b + c * d + e * f;
 }
 
+double eight(double a, double b, double c, double d, double e, double f, double g, double h) {
+    return a * b + c * d + e * f + g * h;
+}
+
+double nine_numbers(double a, double b, double c, double d, double e, double f, double g, double h,
+                    double i) {
+    return a * b + c * d + e * f + g * h + i;
+}
+
 double seven_numbers(double a, double b, double c, double d, double e, double f, bool g) {
     return g ? a * b + c * d + e * f : a;
 }
@@ -147,6 +156,11 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
           arg("when") = 0.0);
     m.def("pybind11_six", &six, arg("rate"), arg("nper"), arg("pv"), arg("start_period"),
           arg("end_period"), arg("when") = 0.0);
+    m.def("pybind11_eight", &eight, arg("settlement"), arg("maturity"), arg("last_interest"),
+          arg("rate"), arg("yld"), arg("redemption"), arg("frequency"), arg("basis") = 0.0);
+    m.def("pybind11_nine_numbers", &nine_numbers, arg("settlement"), arg("maturity"), arg("issue"),
+          arg("first_coupon"), arg("rate"), arg("yld"), arg("redemption"), arg("frequency"),
+          arg("basis") = 0.0);
     m.def("pybind11_seven_numbers", &seven_numbers, arg("cost"), arg("salvage"), arg("life"),
           arg("start_period"), arg("end_period"), arg("factor") = 2.0,
           arg("no_switch").noconvert() = false);
@@ -199,6 +213,23 @@ PYBIND11_MODULE(numerra_bench_floor, m) {
               for (py::ssize_t i = 0; i < yld.size(); ++i) {
                   out[i] = nr::bonds::price(nr::Date{settlement.data()[i]}, nr::Date{maturity},
                                             rate, yld.data()[i], redemption, frequency);
+              }
+              return result;
+          });
+    // Odd-first-period prices over settlement days and yields, one bond otherwise.
+    m.def("loop_odd_first_price",
+          [](const py::array_t<std::int64_t, py::array::c_style>& settlement, std::int64_t maturity,
+             std::int64_t issue, std::int64_t first_coupon, double rate,
+             const py::array_t<double, py::array::c_style>& yld, double redemption, int frequency) {
+              if (settlement.size() != yld.size()) {
+                  throw py::value_error("arrays of one length only");
+              }
+              py::array_t<double> result(yld.size());
+              double* out = result.mutable_data();
+              for (py::ssize_t i = 0; i < yld.size(); ++i) {
+                  out[i] = nr::bonds::odd_first_price(
+                      nr::Date{settlement.data()[i]}, nr::Date{maturity}, nr::Date{issue},
+                      nr::Date{first_coupon}, rate, yld.data()[i], redemption, frequency);
               }
               return result;
           });

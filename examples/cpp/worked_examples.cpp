@@ -65,6 +65,12 @@ int main() {
                                                  nr::Basis::actual_actual));
     // A Treasury bill from 2008-03-31 (day 13969) to 2008-06-01 (day 14031).
     show("bonds.tbill_price", nr::bonds::tbill_price(nr::Date{13969}, nr::Date{14031}, 0.09));
+    // A bond issued 2008-10-15 (day 14167), settled 2008-11-11 (14194), whose short first
+    // period ends 2009-03-01 (14304), maturing 2021-03-01 (18687).
+    show("bonds.odd_first_price",
+         nr::bonds::odd_first_price(nr::Date{14194}, nr::Date{18687}, nr::Date{14167},
+                                    nr::Date{14304}, 0.0785, 0.0625, 100, 2,
+                                    nr::Basis::actual_actual));
     show("depreciation.declining_balance",
          nr::depreciation::declining_balance(1000000, 100000, 6, 1, 7));
     show("depreciation.variable_declining_balance",

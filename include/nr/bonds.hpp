@@ -157,6 +157,45 @@ double tbill_yield(Date settlement, Date maturity, double pr);
 // (2.0 * a) / (t + sqrt(t * t + (2.0 * t - 1.0) * a)).
 double tbill_equivalent_yield(Date settlement, Date maturity, double discount);
 
+// ---- bonds with an odd first or last period ---------------------------------------------
+// The odd period is measured in quasi-coupon periods: regular periods of 12 / f months
+// counted back from first_coupon (forth from last_interest), whose dates follow the
+// end-of-month rule of their anchor. The first coupon's anchor is maturity where
+// first_coupon is one of maturity's coupon dates, first_coupon itself where not. For each
+// quasi-coupon period i, in date order, NL_i is its length (counted as E is); DC_i, A_i and
+// DSC_i are the days of it (counted as A is) that lie within the odd period, within the odd
+// period up to settlement, and from settlement on within the odd period. c = 100 * rate / f.
+// Throws as the functions above, and "settlement must be before first_coupon",
+// "first_coupon must be before maturity", "last_interest must be before settlement".
+
+// The price of a bond whose first period, from issue to first_coupon, is short or long: with
+// N the coupons after first_coupon (to maturity, counted as coupon_count does from
+// first_coupon), Nq the whole quasi-coupon periods from settlement's next quasi-coupon date
+// to first_coupon, x = DSC / E of settlement's quasi-coupon period (DSC its days from
+// settlement), t = Nq + x, u = yld / f, L = log1p(u) and H = 1 / b + ... + 1 / b^N
+// (b = 1 + u) as H = -expm1(-N * L) / u (H = N where L = 0.0),
+// ((redemption * exp(-N * L) + c * H) + c * (DC_1 / NL_1 + ...)) * exp(-t * L)
+//     - c * (A_1 / NL_1 + ...).
+double odd_first_price(Date settlement, Date maturity, Date issue, Date first_coupon, double rate,
+                       double yld, double redemption, int frequency,
+                       Basis basis = Basis::us_30_360);
+
+// The yield at which odd_first_price(...) equals pr, found to the last bit as
+// yield_to_maturity's is.
+double odd_first_yield(Date settlement, Date maturity, Date issue, Date first_coupon, double rate,
+                       double pr, double redemption, int frequency, Basis basis = Basis::us_30_360);
+
+// The price of a bond whose last period, from last_interest to maturity, is short or long:
+// with DC, A and DSC the sums of DC_i / NL_i, A_i / NL_i and DSC_i / NL_i in date order,
+// (redemption + DC * c) / (1.0 + DSC * (yld / f)) - A * c. Throws "yld must not be negative".
+double odd_last_price(Date settlement, Date maturity, Date last_interest, double rate, double yld,
+                      double redemption, int frequency, Basis basis = Basis::us_30_360);
+
+// Its yield, the closed form of that price: with p = pr + A * c,
+// ((redemption + DC * c) - p) / p * (f / DSC).
+double odd_last_yield(Date settlement, Date maturity, Date last_interest, double rate, double pr,
+                      double redemption, int frequency, Basis basis = Basis::us_30_360);
+
 // ---- fractional prices ---------------------------------------------------------------------
 // With n = trunc(fraction) (at least 1: "fraction must be at least 1"), p the least power of ten
 // not below n, w = trunc(price), and the price's digits after the point as it shows them to

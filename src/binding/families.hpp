@@ -337,6 +337,20 @@ struct Bonds {
         m.def("tbill_equivalent_yield", &tbill_equivalent_yield,
               "Bond-equivalent yield of a Treasury bill", arg("settlement"), arg("maturity"),
               arg("discount"));
+        m.def("odd_first_price", &odd_first_price,
+              "Price per 100 of a bond with an odd first period", arg("settlement"),
+              arg("maturity"), arg("issue"), arg("first_coupon"), arg("rate"), arg("yld"),
+              arg("redemption"), arg("frequency"), arg("basis") = us);
+        m.def("odd_first_yield", &odd_first_yield,
+              "Annual yield of a bond with an odd first period", arg("settlement"), arg("maturity"),
+              arg("issue"), arg("first_coupon"), arg("rate"), arg("pr"), arg("redemption"),
+              arg("frequency"), arg("basis") = us);
+        m.def("odd_last_price", &odd_last_price, "Price per 100 of a bond with an odd last period",
+              arg("settlement"), arg("maturity"), arg("last_interest"), arg("rate"), arg("yld"),
+              arg("redemption"), arg("frequency"), arg("basis") = us);
+        m.def("odd_last_yield", &odd_last_yield, "Annual yield of a bond with an odd last period",
+              arg("settlement"), arg("maturity"), arg("last_interest"), arg("rate"), arg("pr"),
+              arg("redemption"), arg("frequency"), arg("basis") = us);
         m.def("dollar_decimal", &dollar_decimal,
               "A price quoted in fractions of a dollar as a decimal number",
               arg("fractional_dollar"), arg("fraction"));

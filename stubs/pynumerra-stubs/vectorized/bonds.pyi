@@ -6,7 +6,7 @@ import datetime
 import numpy
 import numpy.typing
 import typing
-__all__: list[str] = ['accrued_interest', 'accrued_interest_at_maturity', 'convexity', 'coupon_count', 'coupon_days', 'coupon_days_after_settlement', 'coupon_days_before_settlement', 'discount_rate', 'dollar_decimal', 'dollar_fraction', 'interest_rate', 'macaulay_duration', 'modified_duration', 'next_coupon_date', 'previous_coupon_date', 'price', 'price_at_maturity', 'price_discounted', 'received_at_maturity', 'tbill_equivalent_yield', 'tbill_price', 'tbill_yield', 'year_fraction', 'yield_at_maturity', 'yield_discounted', 'yield_to_maturity']
+__all__: list[str] = ['accrued_interest', 'accrued_interest_at_maturity', 'convexity', 'coupon_count', 'coupon_days', 'coupon_days_after_settlement', 'coupon_days_before_settlement', 'discount_rate', 'dollar_decimal', 'dollar_fraction', 'interest_rate', 'macaulay_duration', 'modified_duration', 'next_coupon_date', 'odd_first_price', 'odd_first_yield', 'odd_last_price', 'odd_last_yield', 'previous_coupon_date', 'price', 'price_at_maturity', 'price_discounted', 'received_at_maturity', 'tbill_equivalent_yield', 'tbill_price', 'tbill_yield', 'year_fraction', 'yield_at_maturity', 'yield_discounted', 'yield_to_maturity']
 @typing.overload
 def accrued_interest(issue: datetime.date, first_interest: datetime.date, settlement: datetime.date, rate: float, par: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, calc_method: bool = True, **kwargs) -> numpy.float64:
     """
@@ -146,6 +146,46 @@ def next_coupon_date(settlement: datetime.date, maturity: datetime.date, frequen
 def next_coupon_date(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.datetime64]:
     """
     Coupon date after settlement
+    """
+@typing.overload
+def odd_first_price(settlement: datetime.date, maturity: datetime.date, issue: datetime.date, first_coupon: datetime.date, rate: float, yld: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Price per 100 of a bond with an odd first period
+    """
+@typing.overload
+def odd_first_price(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, issue: numpy.typing.ArrayLike, first_coupon: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, yld: numpy.typing.ArrayLike, redemption: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Price per 100 of a bond with an odd first period
+    """
+@typing.overload
+def odd_first_yield(settlement: datetime.date, maturity: datetime.date, issue: datetime.date, first_coupon: datetime.date, rate: float, pr: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Annual yield of a bond with an odd first period
+    """
+@typing.overload
+def odd_first_yield(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, issue: numpy.typing.ArrayLike, first_coupon: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, pr: numpy.typing.ArrayLike, redemption: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Annual yield of a bond with an odd first period
+    """
+@typing.overload
+def odd_last_price(settlement: datetime.date, maturity: datetime.date, last_interest: datetime.date, rate: float, yld: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Price per 100 of a bond with an odd last period
+    """
+@typing.overload
+def odd_last_price(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, last_interest: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, yld: numpy.typing.ArrayLike, redemption: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Price per 100 of a bond with an odd last period
+    """
+@typing.overload
+def odd_last_yield(settlement: datetime.date, maturity: datetime.date, last_interest: datetime.date, rate: float, pr: float, redemption: float, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Annual yield of a bond with an odd last period
+    """
+@typing.overload
+def odd_last_yield(settlement: numpy.typing.ArrayLike, maturity: numpy.typing.ArrayLike, last_interest: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, pr: numpy.typing.ArrayLike, redemption: numpy.typing.ArrayLike, frequency: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Annual yield of a bond with an odd last period
     """
 @typing.overload
 def previous_coupon_date(settlement: datetime.date, maturity: datetime.date, frequency: int, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.datetime64:
