@@ -386,7 +386,8 @@ def spreadsheet_cash_flows(ns_):
 
 def depreciation_functions():
     ns_ = dict(d=pynumerra.depreciation, pb3=floor.pybind11_three, pb4=floor.pybind11_four,
-               pb5=floor.pybind11_five, pb7=floor.pybind11_seven_numbers)  # fmt: skip
+               pb5=floor.pybind11_five, pb7=floor.pybind11_seven_numbers,
+               bought=datetime.date(2008, 8, 19), first=datetime.date(2008, 12, 31))  # fmt: skip
     against_floor(
         "## Depreciation: scalar calls (ns per call)",
         [
@@ -396,6 +397,10 @@ def depreciation_functions():
             ("d.double_declining_balance(2400.0, 300.0, 10, 2)", "pb5(2400.0, 300.0, 10, 2)"),
             ("d.variable_declining_balance(2400.0, 300.0, 120, 6, 18)",
              "pb7(2400.0, 300.0, 120, 6, 18)"),
+            ("d.amortization_linear(2400.0, bought, first, 300.0, 3, 0.15)",
+             "pb7(2400.0, 1.0, 2.0, 300.0, 3, 0.15)"),
+            ("d.amortization_degressive(2400.0, bought, first, 300.0, 3, 0.15)",
+             "pb7(2400.0, 1.0, 2.0, 300.0, 3, 0.15)"),
         ],
         ns_,
     )  # fmt: skip

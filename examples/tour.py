@@ -112,6 +112,11 @@ print(
     "  months 6 to 18, switching to straight line:  ",
     depreciation.variable_declining_balance(2400, 300, 10 * 12, 6, 18),
 )
+bought = (datetime.date(2008, 8, 19), datetime.date(2008, 12, 31))
+print(
+    "  French degressive depreciation, year 1:      ",
+    depreciation.amortization_degressive(2400, *bought, 300, 1, 0.15, 1),
+)
 
 # The pictures need matplotlib (pip install 'pynumerra[plot]'); without it the tour ends here.
 try:

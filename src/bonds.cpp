@@ -14,14 +14,7 @@ namespace nr::bonds {
 namespace {
 
 using day_counts::CouponPeriod;
-
-// The spreadsheets' five bases; year_fraction takes actual/actual ISDA too.
-void require_basis(Basis basis, bool isda_taken = false) {
-    const int number = static_cast<int>(basis);
-    reject_if(basis == Basis::actual_actual_isda && !isda_taken,
-              "basis 5, actual/actual isda, is year_fraction's alone");
-    reject_if(number < 0 || number > 5, "basis must be 0, 1, 2, 3 or 4");
-}
+using day_counts::require_basis;
 
 void require_frequency(int frequency) {
     reject_if(frequency != 1 && frequency != 2 && frequency != 4, "frequency must be 1, 2 or 4");

@@ -9,11 +9,19 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 
+#include "checks.hpp"
 #include "nr/dates.hpp"
 
 namespace nr::day_counts {
+
+// The spreadsheets' five bases; year_fraction takes actual/actual ISDA too.
+inline void require_basis(Basis basis, bool isda_taken = false) {
+    const int number = static_cast<int>(basis);
+    reject_if(basis == Basis::actual_actual_isda && !isda_taken,
+              "basis 5, actual/actual isda, is year_fraction's alone");
+    reject_if(number < 0 || number > 5, "basis must be 0, 1, 2, 3 or 4");
+}
 
 inline bool is_leap_year(std::int64_t year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "checks.hpp"
+#include "day_counts.hpp"
+#include "nr/bonds.hpp"
 
 namespace nr::depreciation {
 namespace {
@@ -83,6 +86,18 @@ struct DecliningBalance {
     }
 };
 
+// The checks of the French accounting functions, then Y0.
+double first_period_years(double cost, Date date_purchased, Date first_period, double salvage,
+                          double period, double rate, Basis basis) {
+    reject_if(cost <= 0.0, "cost must be positive");
+    reject_if(salvage < 0.0, "salvage must not be negative");
+    reject_if(salvage > cost, "salvage must not exceed cost");
+    reject_if(period < 0.0, "period must not be negative");
+    reject_if(rate <= 0.0, "rate must be positive");
+    reject_if(first_period < date_purchased, "date_purchased must not be after first_period");
+    day_counts::require_basis(basis);
+    return bonds::year_fraction(date_purchased, first_period, basis);
+}
 }  // namespace
 
 double straight_line(double cost, double salvage, double life) {
@@ -142,6 +157,58 @@ double variable_declining_balance(double cost, double salvage, double life, doub
     const double k = no_switch ? std::numeric_limits<double>::infinity()
                                : balance.first_switch(std::ceil(end_period));
     return balance.through(end_period, k) - balance.through(start_period, k);
+}
+
+double amortization_linear(double cost, Date date_purchased, Date first_period, double salvage,
+                           double period, double rate, Basis basis) {
+    const double years =
+        first_period_years(cost, date_purchased, first_period, salvage, period, rate, basis);
+    const double p = std::trunc(period);
+    const double a = cost * rate;
+    const double f = (years * rate) * cost;
+    const double n = std::trunc(((cost - salvage) - f) / a);
+    if (p == 0.0) {
+        return f;
+    }
+    if (p <= n) {
+        return a;
+    }
+    if (p == n + 1.0) {
+        return std::max(((cost - salvage) - a * n) - f, 0.0);
+    }
+    return std::isnan(p) || std::isnan(n) ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+}
+
+double amortization_degressive(double cost, Date date_purchased, Date first_period, double salvage,
+                               double period, double rate, Basis basis) {
+    const double years =
+        first_period_years(cost, date_purchased, first_period, salvage, period, rate, basis);
+    const double life = 1.0 / rate;
+    reject_if(life < 3.0 || (life > 4.0 && life < 5.0),
+              "rate must give a life (1 / rate) of 3 to 4 years or of 5 years or more");
+    const double coefficient = life <= 4.0 ? 1.5 : (life <= 6.0 ? 2.0 : 2.5);
+    const double r = rate * coefficient;
+    const double p = std::trunc(period);
+    double d = std::round((years * r) * cost);
+    double v = cost - d;
+    double rest = v - salvage;
+    if (std::isnan(p) || std::isnan(rest)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    // The loop ends long before a count that no int64 holds: round(r * v) reaches 0.
+    const std::int64_t last = p < 9e18 ? static_cast<std::int64_t>(p) : INT64_MAX;
+    for (std::int64_t k = 1; k <= last; ++k) {
+        d = std::round(r * v);
+        rest = rest - d;
+        if (rest < 0.0) {
+            return k == last ? std::round(v * 0.5) : 0.0;
+        }
+        if (d == 0.0 || std::isnan(d)) {
+            return d;  // the book value no longer falls (or is no number): so every period after
+        }
+        v = v - d;
+    }
+    return d;
 }
 
 }  // namespace nr::depreciation

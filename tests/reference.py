@@ -1613,3 +1613,61 @@ def variable_declining_balance(cost, salvage, life, start_period, end_period, fa
     ceiling = float(math.ceil(end_period)) if math.isfinite(end_period) else end_period
     k = math.inf if no_switch else balance.first_switch(ceiling)
     return balance.through(end_period, k) - balance.through(start_period, k)
+
+
+def _first_period_years(cost, date_purchased, first_period, salvage, period, rate, basis):
+    basis = basis_code(basis)
+    require(cost <= 0.0, "cost must be positive")
+    require(salvage < 0.0, "salvage must not be negative")
+    require(salvage > cost, "salvage must not exceed cost")
+    require(period < 0.0, "period must not be negative")
+    require(rate <= 0.0, "rate must be positive")
+    require(
+        as_date(first_period) < as_date(date_purchased),
+        "date_purchased must not be after first_period",
+    )
+    require_spreadsheet_basis(basis)
+    return year_fraction(date_purchased, first_period, basis)
+
+
+def amortization_linear(cost, date_purchased, first_period, salvage, period, rate, basis=0):
+    years = _first_period_years(cost, date_purchased, first_period, salvage, period, rate, basis)
+    p = _trunc(period)
+    a = cost * rate
+    f = (years * rate) * cost
+    n = _trunc(div((cost - salvage) - f, a))
+    if p == 0.0:
+        return f
+    if p <= n:
+        return a
+    if p == n + 1.0:
+        return _c_max(((cost - salvage) - a * n) - f, 0.0)
+    return math.nan if math.isnan(p) or math.isnan(n) else 0.0
+
+
+def amortization_degressive(cost, date_purchased, first_period, salvage, period, rate, basis=0):
+    years = _first_period_years(cost, date_purchased, first_period, salvage, period, rate, basis)
+    life = div(1.0, rate)
+    require(
+        life < 3.0 or 4.0 < life < 5.0,
+        "rate must give a life (1 / rate) of 3 to 4 years or of 5 years or more",
+    )
+    coefficient = 1.5 if life <= 4.0 else (2.0 if life <= 6.0 else 2.5)
+    r = rate * coefficient
+    p = _trunc(period)
+    d = _round_half_away((years * r) * cost)
+    v = cost - d
+    rest = v - salvage
+    if math.isnan(p) or math.isnan(rest):
+        return math.nan
+    k = 1.0
+    while k <= p:
+        d = _round_half_away(r * v)
+        rest = rest - d
+        if rest < 0.0:
+            return _round_half_away(v * 0.5) if k == p else 0.0
+        if d == 0.0 or math.isnan(d):
+            return d
+        v = v - d
+        k += 1.0
+    return d

@@ -286,6 +286,41 @@ REJECTS.update(
         ),
     }
 )
+_PURCHASE = {
+    "cost": 2400.0,
+    "date_purchased": datetime.date(2008, 8, 19),
+    "first_period": datetime.date(2008, 12, 31),
+    "salvage": 300.0,
+    "period": 2.0,
+    "rate": 0.15,
+}
+
+
+def _purchase_rejected(a):
+    return (
+        (a["cost"] <= 0)
+        | (a["salvage"] < 0)
+        | (a["salvage"] > a["cost"])
+        | (a["period"] < 0)
+        | (a["rate"] <= 0)
+        | (a["first_period"] < a["date_purchased"])
+    )
+
+
+REJECTS.update(
+    {
+        "amortization_linear": (_purchase_rejected, _PURCHASE),
+        "amortization_degressive": (
+            lambda a: (
+                _purchase_rejected(a)
+                | outside(a["rate"], 0.01, 1 / 3)  # lives of 3 to 100 years
+                | ((a["rate"] > 0.2) & (a["rate"] < 0.25))
+                | outside(a["period"], 0, 200)  # its cost grows with the period
+            ),
+            _PURCHASE,
+        ),
+    }
+)
 
 _TERM = {"settlement": datetime.date(2020, 1, 15), "maturity": datetime.date(2020, 9, 30)}
 REJECTS.update(

@@ -76,6 +76,15 @@ EXPECTED = {
     ),
     "depreciation.declining_balance": (1000000, 100000, 6, 1, 7),
     "depreciation.variable_declining_balance": (2400, 300, 10 * 12, 6, 18),
+    "depreciation.amortization_degressive": (
+        2400,
+        datetime.date(2008, 8, 19),
+        datetime.date(2008, 12, 31),
+        300,
+        1,
+        0.15,
+        1,
+    ),
 }
 CMAKE = shutil.which(
     "cmake", path=os.pathsep.join([os.path.dirname(sys.executable), os.environ.get("PATH", "")])

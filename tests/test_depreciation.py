@@ -1,13 +1,17 @@
 """The depreciation family against Excel's worked examples, its own identities, the
 spreadsheet engines and its refusals."""
 
+import datetime
 import math
 import random
 
 import pytest
 import spreadsheets
 
+from pynumerra import bonds
 from pynumerra import depreciation as dep
+
+BOUGHT = (datetime.date(2008, 8, 19), datetime.date(2008, 12, 31))
 
 
 # Excel's function reference pages: each worked example, to the digits the page prints.
@@ -44,6 +48,9 @@ from pynumerra import depreciation as dep
         (lambda: dep.variable_declining_balance(2400, 300, 10 * 12, 6, 18), "396.31"),
         (lambda: dep.variable_declining_balance(2400, 300, 10 * 12, 6, 18, 1.5), "311.81"),
         (lambda: dep.variable_declining_balance(2400, 300, 10, 0, 0.875, 1.5), "315.00"),
+        # An asset bought on 2008-08-19, whose first accounting period ends on 2008-12-31.
+        (lambda: dep.amortization_linear(2400, *BOUGHT, 300, 1, 0.15, 1), "360"),
+        (lambda: dep.amortization_degressive(2400, *BOUGHT, 300, 1, 0.15, 1), "776"),
     ],
 )
 def test_spreadsheet_worked_examples(call, printed):
@@ -159,11 +166,52 @@ def test_variable_declining_balance_of_a_long_life_is_one_call():
             lambda: dep.variable_declining_balance(100, 10, 5, 0, 6),
             "end_period must not exceed life",
         ),
+        (lambda: dep.amortization_linear(0, *BOUGHT, 0, 1, 0.15), "cost must be positive"),
+        (lambda: dep.amortization_linear(100, *BOUGHT, -1, 1, 0.15), "salvage must not be neg"),
+        (lambda: dep.amortization_degressive(100, *BOUGHT, 101, 1, 0.15), "must not exceed cost"),
+        (lambda: dep.amortization_linear(100, *BOUGHT, 10, -1, 0.15), "period must not be neg"),
+        (lambda: dep.amortization_degressive(100, *BOUGHT, 10, 1, 0), "rate must be positive"),
+        (
+            lambda: dep.amortization_linear(100, *reversed(BOUGHT), 10, 1, 0.15),
+            "date_purchased must not be after first_period",
+        ),
+        (
+            lambda: dep.amortization_degressive(100, *BOUGHT, 10, 1, 0.15, 5),
+            "basis 5, actual/actual isda, is year_fraction's alone",
+        ),
+        # Lives (1 / rate) without a coefficient in the French rules: below 3 years, 4 to 5.
+        *[
+            (
+                lambda rate=rate: dep.amortization_degressive(100, *BOUGHT, 10, 1, rate),
+                r"rate must give a life \(1 / rate\) of 3 to 4 years or of 5 years or more",
+            )
+            for rate in (1.0, 0.5, 0.34, 0.24, 0.2000001)
+        ],
     ],
 )
 def test_refusals(call, message):
     with pytest.raises(ValueError, match=message):
         call()
+
+
+@pytest.mark.parametrize("life", [3, 4, 5, 6, 6.5, 10, 40])
+def test_french_schedules_depreciate_what_they_should(life):
+    # Linear: the periods add up to cost - salvage, the first prorated, the last the rest.
+    linear = [dep.amortization_linear(2400, *BOUGHT, 300, p, 1 / life, 1) for p in range(80)]
+    assert sum(linear) == pytest.approx(2100, rel=1e-12)
+    assert linear[0] == pytest.approx(2400 / life * 134 / 366) and min(linear) == 0
+    # Degressive: whole numbers; the period in which the book value would fall below salvage
+    # takes half of what is left, and no period after it takes anything.
+    degressive = [
+        dep.amortization_degressive(2400, *BOUGHT, 300, p, 1 / life, 1) for p in range(80)
+    ]
+    assert all(d == int(d) >= 0 for d in degressive)
+    last = max(p for p, d in enumerate(degressive) if d > 0)
+    book = 2400 - sum(degressive[:last])
+    assert degressive[last] == math.floor(book / 2 + 0.5)
+    # A fractional period is the whole period before it.
+    assert dep.amortization_degressive(2400, *BOUGHT, 300, 2.9, 1 / life, 1) == degressive[2]
+    assert dep.amortization_linear(2400, *BOUGHT, 300, 2.9, 1 / life, 1) == linear[2]
 
 
 def test_month_is_a_whole_number():
@@ -192,7 +240,31 @@ def spreadsheet_cases(rng, count):
         )
         start = rng.choice([rng.uniform(0, life), float(rng.randrange(life + 1))])
         cases[-1].update(start=start, end=rng.choice([rng.uniform(start, life), float(life)]))
+        bought = datetime.date(1995, 1, 1) + datetime.timedelta(rng.randrange(15000))
+        first = bought + datetime.timedelta(rng.choice([0, rng.randrange(400), rng.randrange(900)]))
+        cases[-1].update(
+            bought=bought, first=first, basis=rng.randrange(5),
+            rate=1 / rng.choice([3, 3.5, 4, 5, 5.5, 6, 6.5, 8, 10, 20, 50]),
+            at=rng.choice([0, 1, 2, 3, 5, 8, rng.randrange(60)]) + rng.choice([0, 0, 0.5]),
+        )  # fmt: skip
     return cases
+
+
+def excel_date(d):
+    return f"DATE({d.year},{d.month},{d.day})"
+
+
+def french(name, function):
+    """A French accounting function's formula of a case and this module's value."""
+    return (
+        lambda c: (
+            f"{name}({c['cost']!r},{excel_date(c['bought'])},{excel_date(c['first'])},"
+            f"{c['salvage']!r},{c['at']},{c['rate']!r},{c['basis']})"
+        ),
+        lambda c: function(
+            c["cost"], c["bought"], c["first"], c["salvage"], c["at"], c["rate"], c["basis"]
+        ),
+    )
 
 
 def ddb_period(case):
@@ -228,6 +300,8 @@ SPREADSHEET_FUNCTIONS = {
             c["cost"], c["salvage"], c["life"], ddb_period(c), c["factor"]
         ),
     ),
+    "AMORLINC": french("AMORLINC", dep.amortization_linear),
+    "AMORDEGRC": french("AMORDEGRC", dep.amortization_degressive),
 }
 
 
@@ -250,6 +324,15 @@ def test_spreadsheet_engines_agree(engine, tmp_path):
 
 
 def follows_excel(engine, name, case):
+    if name == "AMORLINC":
+        # Where the first period takes more than cost - salvage (bought long before its end),
+        # the later periods take 0 here; LibreOffice then depreciates a whole period in each
+        # (when the first takes more than a period beyond it), Gnumeric a negative remainder.
+        first = bonds.year_fraction(case["bought"], case["first"], case["basis"])
+        return (case["cost"] - case["salvage"]) - (first * case["rate"]) * case["cost"] >= 0
+    if engine == "gnumeric" and name == "AMORDEGRC":
+        # Gnumeric gives a life of exactly 6 years the coefficient of longer lives (2.5, not 2).
+        return 1 / case["rate"] != 6
     # Gnumeric takes a DDB rate factor / life above 1 as it is, and so gives negative amounts
     # after the first period, where Excel's min(..., cost - salvage - prior) gives 0.
     return not (engine == "gnumeric" and name == "DDB" and case["factor"] > case["life"])

@@ -472,6 +472,16 @@ API = {
             "cost salvage life start_period end_period factor=2.0 no_switch=False",
             "Declining-balance depreciation between two times, switching to straight line",
         ),
+        (
+            "amortization_linear",
+            "cost date_purchased first_period salvage period rate basis=0",
+            "Linear depreciation for an accounting period, French accounting",
+        ),
+        (
+            "amortization_degressive",
+            "cost date_purchased first_period salvage period rate basis=0",
+            "Degressive depreciation for an accounting period, French accounting",
+        ),
     ],
 }
 

@@ -75,6 +75,10 @@ int main() {
          nr::depreciation::declining_balance(1000000, 100000, 6, 1, 7));
     show("depreciation.variable_declining_balance",
          nr::depreciation::variable_declining_balance(2400, 300, 10 * 12, 6, 18));
+    // Bought 2008-08-19 (day 14110), the first accounting period ending 2008-12-31 (14244).
+    show("depreciation.amortization_degressive",
+         nr::depreciation::amortization_degressive(2400, nr::Date{14110}, nr::Date{14244}, 300, 1,
+                                                   0.15, nr::Basis::actual_actual));
 
     try {
         nr::equity::ddm_gordon_growth(2.0, 0.1, 0.1);

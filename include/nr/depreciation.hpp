@@ -1,4 +1,5 @@
-// Depreciation of assets as the spreadsheets compute it (SLN, SYD, DB, DDB): `cost` is what
+// Depreciation of assets as the spreadsheets compute it (SLN, SYD, DB, DDB, VDB, AMORLINC,
+// AMORDEGRC): `cost` is what
 // the asset cost, `salvage` its value at the end of its `life` (a number of periods), and
 // `period` or `per` the period asked for, counted from 1 in the units of life. Each formula
 // is evaluated in the order written beside it.
@@ -6,6 +7,8 @@
 // Rejected input throws std::invalid_argument with the message given beside each function.
 // NaN in an argument goes through to the result.
 #pragma once
+
+#include "nr/dates.hpp"
 
 namespace nr::depreciation {
 
@@ -55,5 +58,30 @@ double double_declining_balance(double cost, double salvage, double life, double
 // "end_period must not exceed life".
 double variable_declining_balance(double cost, double salvage, double life, double start_period,
                                   double end_period, double factor = 2.0, bool no_switch = false);
+
+// ---- French accounting: depreciation by accounting periods from a purchase date ----------
+// Period 0 runs from date_purchased to first_period, Y0 = year_fraction(date_purchased,
+// first_period, basis) of a year (dates and basis as in nr::bonds, basis 5 refused); each
+// later period is a year. `period` is truncated to an integer. Each throws "cost must be
+// positive", "salvage must not be negative", "salvage must not exceed cost", "period must
+// not be negative", "rate must be positive" and "date_purchased must not be after
+// first_period".
+
+// Linear: with a = cost * rate, a whole period's depreciation, f = (Y0 * rate) * cost and
+// n = trunc(((cost - salvage) - f) / a) the whole periods after the first,
+//   period 0: f;   1 to n: a;   n + 1: max(((cost - salvage) - a * n) - f, 0.0);   later: 0.0.
+double amortization_linear(double cost, Date date_purchased, Date first_period, double salvage,
+                           double period, double rate, Basis basis = Basis::us_30_360);
+
+// Degressive: with the life 1 / rate and its coefficient c (1.5 for a life of 3 to 4 years, 2
+// for 5 to 6, 2.5 above 6; other lives throw "rate must give a life (1 / rate) of 3 to 4 years
+// or of 5 years or more"), r = rate * c and each period's depreciation rounded to a whole
+// number, halves away from zero: period 0 takes d = round((Y0 * r) * cost); then, from the
+// book value v = cost - d and the rest R = v - salvage, each period takes d = round(r * v),
+// R = R - d and v = v - d, until R < 0: the period where R first falls below zero takes
+// round(v * 0.5) of the book value before it, and every later period 0.0. Its cost grows
+// with period, to at most the periods in which round(r * v) stays above zero.
+double amortization_degressive(double cost, Date date_purchased, Date first_period, double salvage,
+                               double period, double rate, Basis basis = Basis::us_30_360);
 
 }  // namespace nr::depreciation

@@ -387,6 +387,15 @@ struct Depreciation {
               "Declining-balance depreciation between two times, switching to straight line",
               arg("cost"), arg("salvage"), arg("life"), arg("start_period"), arg("end_period"),
               arg("factor") = 2.0, arg("no_switch").noconvert() = false);
+        const nr::Basis us = nr::Basis::us_30_360;
+        m.def("amortization_linear", &amortization_linear,
+              "Linear depreciation for an accounting period, French accounting", arg("cost"),
+              arg("date_purchased"), arg("first_period"), arg("salvage"), arg("period"),
+              arg("rate"), arg("basis") = us);
+        m.def("amortization_degressive", &amortization_degressive,
+              "Degressive depreciation for an accounting period, French accounting", arg("cost"),
+              arg("date_purchased"), arg("first_period"), arg("salvage"), arg("period"),
+              arg("rate"), arg("basis") = us);
     }
 };
 

@@ -2,10 +2,31 @@
 Depreciation of assets
 """
 from __future__ import annotations
+import datetime
 import numpy
 import numpy.typing
 import typing
-__all__: list[str] = ['declining_balance', 'double_declining_balance', 'straight_line', 'sum_of_years_digits', 'variable_declining_balance']
+__all__: list[str] = ['amortization_degressive', 'amortization_linear', 'declining_balance', 'double_declining_balance', 'straight_line', 'sum_of_years_digits', 'variable_declining_balance']
+@typing.overload
+def amortization_degressive(cost: float, date_purchased: datetime.date, first_period: datetime.date, salvage: float, period: float, rate: float, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Degressive depreciation for an accounting period, French accounting
+    """
+@typing.overload
+def amortization_degressive(cost: numpy.typing.ArrayLike, date_purchased: numpy.typing.ArrayLike, first_period: numpy.typing.ArrayLike, salvage: numpy.typing.ArrayLike, period: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Degressive depreciation for an accounting period, French accounting
+    """
+@typing.overload
+def amortization_linear(cost: float, date_purchased: datetime.date, first_period: datetime.date, salvage: float, period: float, rate: float, basis: typing.Literal[0, 1, 2, 3, 4, 5, '30/360', 'actual/actual', 'actual/360', 'actual/365', '30e/360', 'actual/actual isda'] = 0, **kwargs) -> numpy.float64:
+    """
+    Linear depreciation for an accounting period, French accounting
+    """
+@typing.overload
+def amortization_linear(cost: numpy.typing.ArrayLike, date_purchased: numpy.typing.ArrayLike, first_period: numpy.typing.ArrayLike, salvage: numpy.typing.ArrayLike, period: numpy.typing.ArrayLike, rate: numpy.typing.ArrayLike, basis: numpy.typing.ArrayLike = 0, **kwargs) -> numpy.typing.NDArray[numpy.float64]:
+    """
+    Linear depreciation for an accounting period, French accounting
+    """
 @typing.overload
 def declining_balance(cost: float, salvage: float, life: float, period: float, month: int = 12, **kwargs) -> numpy.float64:
     """
