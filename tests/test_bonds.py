@@ -517,6 +517,10 @@ def test_one_bad_bond_in_a_book_is_named_by_its_position():
 # --- discount securities, securities paying at maturity, bills, fractional prices -------------
 
 
+# Excel's bond with a short first period: settlement, maturity, issue, first coupon.
+ODD_FIRST = (D(2008, 11, 11), D(2021, 3, 1), D(2008, 10, 15), D(2009, 3, 1))
+
+
 @pytest.mark.parametrize(
     "call, printed",
     [
@@ -546,34 +550,8 @@ def test_one_bad_bond_in_a_book_is_named_by_its_position():
         (lambda: bonds.tbill_price(D(2008, 3, 31), D(2008, 6, 1), 0.09), "98.45"),
         (lambda: bonds.tbill_yield(D(2008, 3, 31), D(2008, 6, 1), 98.45), "0.0914"),
         (lambda: bonds.tbill_equivalent_yield(D(2008, 3, 31), D(2008, 6, 1), 0.0914), "0.094151"),
-        (
-            lambda: bonds.odd_first_price(
-                D(2008, 11, 11),
-                D(2021, 3, 1),
-                D(2008, 10, 15),
-                D(2009, 3, 1),
-                0.0785,
-                0.0625,
-                100,
-                2,
-                1,
-            ),
-            "113.5977",
-        ),
-        (
-            lambda: bonds.odd_first_yield(
-                D(2008, 11, 11),
-                D(2021, 3, 1),
-                D(2008, 10, 15),
-                D(2009, 3, 1),
-                0.0575,
-                84.5,
-                100,
-                2,
-                0,
-            ),
-            "0.0772",
-        ),
+        (lambda: bonds.odd_first_price(*ODD_FIRST, 0.0785, 0.0625, 100, 2, 1), "113.5977"),
+        (lambda: bonds.odd_first_yield(*ODD_FIRST, 0.0575, 84.5, 100, 2, 0), "0.0772"),
         (
             lambda: bonds.odd_last_price(
                 D(2008, 2, 7), D(2008, 6, 15), D(2007, 10, 15), 0.0375, 0.0405, 100, 2, 0
