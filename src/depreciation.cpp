@@ -206,6 +206,16 @@ double amortization_degressive(double cost, Date date_purchased, Date first_peri
         if (d == 0.0 || std::isnan(d)) {
             return d;  // the book value no longer falls (or is no number): so every period after
         }
+        if (v - d == v) {
+            // A depreciation below the book value's last bit: every later period takes d until
+            // the rest, falling by d a period, runs out (stepping there would never end).
+            const double periods_left = p - static_cast<double>(k);
+            const double covered = std::floor(rest / d);
+            if (periods_left <= covered) {
+                return d;
+            }
+            return periods_left == covered + 1.0 ? std::round(v * 0.5) : 0.0;
+        }
         v = v - d;
     }
     return d;

@@ -1668,6 +1668,12 @@ def amortization_degressive(cost, date_purchased, first_period, salvage, period,
             return _round_half_away(v * 0.5) if k == p else 0.0
         if d == 0.0 or math.isnan(d):
             return d
+        if v - d == v:
+            periods_left = p - k
+            covered = _floor(div(rest, d))
+            if periods_left <= covered:
+                return d
+            return _round_half_away(v * 0.5) if periods_left == covered + 1.0 else 0.0
         v = v - d
         k += 1.0
     return d

@@ -214,6 +214,16 @@ def test_french_schedules_depreciate_what_they_should(life):
     assert dep.amortization_linear(2400, *BOUGHT, 300, 2.9, 1 / life, 1) == linear[2]
 
 
+def test_a_depreciation_below_the_book_values_last_bit_does_not_step_forever():
+    # 2.5e8 a period off a book value of 1e308 leaves it as it was: the periods after take
+    # the same 2.5e8 until the rest runs out (about 4e299 periods), then nothing.
+    asset = (1e308, *BOUGHT[:1], *BOUGHT[:1], 0.0)
+    assert dep.amortization_degressive(*asset, 5, 1e-300) == 2.5e8
+    assert dep.amortization_degressive(*asset, 1e299, 1e-300) == 2.5e8
+    assert dep.amortization_degressive(*asset, 1e300, 1e-300) == 0.0
+    assert dep.amortization_degressive(*asset, 1e308, 1e-300) == 0.0
+
+
 def test_month_is_a_whole_number():
     with pytest.raises(TypeError):
         dep.declining_balance(1e6, 1e5, 6, 1, 7.5)

@@ -79,8 +79,10 @@ double amortization_linear(double cost, Date date_purchased, Date first_period, 
 // number, halves away from zero: period 0 takes d = round((Y0 * r) * cost); then, from the
 // book value v = cost - d and the rest R = v - salvage, each period takes d = round(r * v),
 // R = R - d and v = v - d, until R < 0: the period where R first falls below zero takes
-// round(v * 0.5) of the book value before it, and every later period 0.0. Its cost grows
-// with period, to at most the periods in which round(r * v) stays above zero.
+// round(v * 0.5) of the book value before it, and every later period 0.0. Where d falls
+// below the last bit of v (v - d == v), the later periods take that d until R, falling by d a
+// period, runs out: period k + j takes d for j <= floor(R / d), round(v * 0.5) at the next,
+// 0.0 after. Its cost grows with period, to at most the periods in which v still falls.
 double amortization_degressive(double cost, Date date_purchased, Date first_period, double salvage,
                                double period, double rate, Basis basis = Basis::us_30_360);
 
