@@ -504,9 +504,10 @@ OddPeriod odd_first_period(Date settlement, Date maturity, Date issue, Date firs
         const bool from_issue = k == periods;
         const Date from = from_issue ? issue : b;
         const CivilDate& from_date = from_issue ? issued : begins;
-        odd.coupon = odd.coupon + accrual_days(from, e, from_date, ends, basis) / length;
-        if (k > held) {
-            odd.accrued = odd.accrued + accrual_days(from, e, from_date, ends, basis) / length;
+        const double share = accrual_days(from, e, from_date, ends, basis) / length;
+        odd.coupon = odd.coupon + share;
+        if (k > held) {  // a whole quasi-coupon period before settlement's
+            odd.accrued = odd.accrued + share;
         } else if (k == held) {
             odd.accrued =
                 odd.accrued + accrual_days(from, settlement, from_date, settled, basis) / length;

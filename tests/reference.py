@@ -1372,9 +1372,10 @@ def _odd_first_period(settlement, maturity, issue, first_coupon, frequency, basi
         begins, ends = quasi(k), quasi(k - 1)
         length = period_days(begins, ends, frequency, basis)
         start = issue if k == periods else begins
-        coupon = coupon + accrual_days(start, ends, basis) / length
+        share = accrual_days(start, ends, basis) / length
+        coupon = coupon + share
         if k > held:
-            accrued = accrued + accrual_days(start, ends, basis) / length
+            accrued = accrued + share
         elif k == held:
             accrued = accrued + accrual_days(start, settlement, basis) / length
             x = accrual_days(settlement, ends, basis) / length

@@ -115,6 +115,13 @@ def _bond_rejected(a):
     return (a["settlement"] >= a["maturity"]) | _frequency_rejected(a)
 
 
+def _yield_search_rejected(a):
+    # The range of the bonds whose yields the generic tests search for.
+    return (
+        outside(a["rate"], 0, 0.2) | outside(a["pr"], 50, 150) | outside(a["redemption"], 50, 150)
+    )
+
+
 _BOND = {
     "settlement": datetime.date(2020, 1, 15),
     "maturity": datetime.date(2031, 8, 31),
@@ -170,12 +177,7 @@ REJECTS.update(
             {**_BOND, "rate": 0.05, "yld": 0.04, "redemption": 100.0},
         ),
         "yield_to_maturity": (
-            lambda a: (
-                _bond_rejected(a)
-                | outside(a["rate"], 0, 0.2)
-                | outside(a["pr"], 50, 150)
-                | outside(a["redemption"], 50, 150)
-            ),
+            lambda a: _bond_rejected(a) | _yield_search_rejected(a),
             {**_BOND, "rate": 0.05, "pr": 98.0, "redemption": 100.0},
         ),
     }
@@ -419,12 +421,7 @@ REJECTS.update(
             {**_ODD_FIRST, "yld": 0.04},
         ),
         "odd_first_yield": (
-            lambda a: (
-                _odd_first_rejected(a)
-                | outside(a["rate"], 0, 0.2)
-                | outside(a["pr"], 50, 150)
-                | outside(a["redemption"], 50, 150)
-            ),
+            lambda a: _odd_first_rejected(a) | _yield_search_rejected(a),
             {**_ODD_FIRST, "pr": 98.0},
         ),
         "odd_last_price": (
