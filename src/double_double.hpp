@@ -15,27 +15,44 @@
 
 #include "tables.hpp"
 
-namespace nr::dd {
+// The array loops' lanes are compiled from a source of their own for AVX2. Their copies of
+// these inline functions live in a namespace of their own, so that the linker never takes
+// one build's copy for the other's.
+#ifndef NUMERRA_ISA
+#define NUMERRA_ISA baseline
+#endif
 
-struct Double {
-    double hi;
-    double lo;
+namespace nr {
+inline namespace NUMERRA_ISA {
+namespace dd {
+
+// A pair of doubles, or of lanes of doubles (the array loops' groups of four, which run the
+// same steps as a double does and so give the same bits).
+template <class Real>
+struct Pair {
+    Real hi;
+    Real lo;
 };
 
+using Double = Pair<double>;
+
 // a + b exactly, as a rounded sum and its error.
-inline Double two_sum(double a, double b) {
-    const double s = a + b;
-    const double v = s - a;
+template <class Real>
+Pair<Real> two_sum(Real a, Real b) {
+    const Real s = a + b;
+    const Real v = s - a;
     return {s, (a - (s - v)) + (b - v)};
 }
 
 // The same where |a| >= |b| (or a is 0).
-inline Double quick_two_sum(double a, double b) {
-    const double s = a + b;
+template <class Real>
+Pair<Real> quick_two_sum(Real a, Real b) {
+    const Real s = a + b;
     return {s, b - (s - a)};
 }
 
-// a * b exactly (barring overflow and underflow), by Dekker's split into 26-bit halves.
+// a * b exactly (barring overflow and underflow), by Dekker's split into 26-bit halves. The
+// lanes take a fused multiply-add, which gives the same pair wherever both are exact.
 inline Double two_product(double a, double b) {
     constexpr double split = 134217729.0;  // 2^27 + 1
     const double p = a * b;
@@ -48,30 +65,43 @@ inline Double two_product(double a, double b) {
     return {p, ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo};
 }
 
-inline Double add(Double a, Double b) {
-    const Double s = two_sum(a.hi, b.hi);
-    const Double t = two_sum(a.lo, b.lo);
-    const Double u = quick_two_sum(s.hi, s.lo + t.hi);
+template <class Real>
+Pair<Real> add(Pair<Real> a, Pair<Real> b) {
+    const Pair<Real> s = two_sum(a.hi, b.hi);
+    const Pair<Real> t = two_sum(a.lo, b.lo);
+    const Pair<Real> u = quick_two_sum(s.hi, s.lo + t.hi);
     return quick_two_sum(u.hi, u.lo + t.lo);
 }
 
-inline Double add(Double a, double b) {
-    const Double s = two_sum(a.hi, b);
+template <class Real>
+Pair<Real> add(Pair<Real> a, Real b) {
+    const Pair<Real> s = two_sum(a.hi, b);
     return quick_two_sum(s.hi, s.lo + a.lo);
 }
 
-inline Double negate(Double a) {
+template <class Real>
+Pair<Real> negate(Pair<Real> a) {
     return {-a.hi, -a.lo};
 }
 
-inline Double multiply(Double a, Double b) {
-    const Double p = two_product(a.hi, b.hi);
+template <class Real>
+Pair<Real> multiply(Pair<Real> a, Pair<Real> b) {
+    const Pair<Real> p = two_product(a.hi, b.hi);
     return quick_two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
 }
 
-inline Double multiply(Double a, double b) {
-    const Double p = two_product(a.hi, b);
+template <class Real>
+Pair<Real> multiply(Pair<Real> a, Real b) {
+    const Pair<Real> p = two_product(a.hi, b);
     return quick_two_sum(p.hi, p.lo + a.lo * b);
+}
+
+// a / b where the quotient's first part is finite.
+template <class Real>
+Pair<Real> divide_finite(Pair<Real> a, Pair<Real> b) {
+    const Real q = a.hi / b.hi;
+    const Pair<Real> r = add(a, negate(multiply(b, q)));  // a - q b, nearly exact
+    return quick_two_sum(q, r.hi / b.hi);
 }
 
 inline Double divide(Double a, Double b) {
@@ -79,13 +109,13 @@ inline Double divide(Double a, Double b) {
     if (!std::isfinite(q)) {
         return {q, 0.0};  // the remainder's parts would be NaN
     }
-    const Double r = add(a, negate(multiply(b, q)));  // a - q b, nearly exact
-    return quick_two_sum(q, r.hi / b.hi);
+    return divide_finite(a, b);
 }
 
 // x rounded to the nearest integer (ties to even), for |x| below 2^51: adding and taking
 // away 1.5 * 2^52 rounds in the FPU's own mode, which is to nearest.
-inline double nearest_integer(double x) {
+template <class Real>
+Real nearest_integer(Real x) {
     constexpr double magic = 0x1.8p52;
     return (x + magic) - magic;
 }
@@ -101,7 +131,8 @@ inline double times_power_of_two(double x, int e) {
     return std::ldexp(x, e);
 }
 
-inline Double times_power_of_two(Double x, int e) {
+template <class Real, class Exponent>
+Pair<Real> times_power_of_two(Pair<Real> x, Exponent e) {
     return {times_power_of_two(x.hi, e), times_power_of_two(x.lo, e)};
 }
 
@@ -110,10 +141,13 @@ inline Double times_power_of_two(Double x, int e) {
 // most ln2 / 128, with ln2 / 64 in three parts (the first of 32 bits, so that its product
 // with the index is exact); exp(r) = 1 + r + r^2 (1/2 + r / 6 + ... + r^5 / 7!), the last
 // part in double; m = 2^(j/64) * exp(r). Truncation 2^-75, rounding about 2^-100.
-struct Scaled {
-    Double m;
-    int e;
+template <class Real, class Exponent>
+struct ScaledOf {
+    Pair<Real> m;
+    Exponent e;
 };
+
+using Scaled = ScaledOf<double, int>;
 
 constexpr double kInverseStep = 92.332482616893656768;  // 64 / ln2, rounded
 
@@ -128,27 +162,45 @@ inline Reduced reduce(double k) {
     return {static_cast<int>(j), static_cast<int>((index - j) / 64)};
 }
 
+inline Double exp2_fraction(int j) {
+    return {tables::exp2_64[j][0], tables::exp2_64[j][1]};
+}
+
+// m for k = nearest_integer(x.hi * kInverseStep) and power = 2^(j/64) of its reduction.
+template <class Real>
+Pair<Real> exp_scaled_mantissa(Pair<Real> x, Real k, Pair<Real> power) {
+    const Pair<Real> r1 = two_sum(x.hi - k * tables::ln2_64[0], -(k * tables::ln2_64[1]));
+    const Pair<Real> r = add(r1, x.lo - k * tables::ln2_64[2]);
+    const Real t = r.hi;
+    const Real t2 = t * t;
+    // 1/2 + t / 6 + ... + t^5 / 5040, in pairs (Estrin's scheme) for a shorter chain.
+    const Real series = (0.5 + t * (1.0 / 6)) +
+                        t2 * ((1.0 / 24 + t * (1.0 / 120)) + t2 * (1.0 / 720 + t * (1.0 / 5040)));
+    const Pair<Real> e_r = add(add(two_sum(Real(1.0), r.hi), r.lo), t2 * series);
+    return multiply(power, e_r);
+}
+
 inline Scaled exp_scaled(Double x) {
     if (!(std::fabs(x.hi) < 1e5)) {  // NaN, or beyond any result's exponent
         return {Double{x.hi > 0.0 ? x.hi : (x.hi < 0.0 ? 0.0 : x.hi), 0.0}, 0};
     }
     const double k = nearest_integer(x.hi * kInverseStep);
-    const Double r1 = two_sum(x.hi - k * tables::ln2_64[0], -(k * tables::ln2_64[1]));
-    const Double r = add(r1, x.lo - k * tables::ln2_64[2]);
-    const double t = r.hi;
-    const double t2 = t * t;
-    // 1/2 + t / 6 + ... + t^5 / 5040, in pairs (Estrin's scheme) for a shorter chain.
-    const double series = (0.5 + t * (1.0 / 6)) +
-                          t2 * ((1.0 / 24 + t * (1.0 / 120)) + t2 * (1.0 / 720 + t * (1.0 / 5040)));
-    const Double e_r = add(add(two_sum(1.0, r.hi), r.lo), t2 * series);
     const Reduced n = reduce(k);
-    const Double power{tables::exp2_64[n.j][0], tables::exp2_64[n.j][1]};
-    return {multiply(power, e_r), n.e};
+    return {exp_scaled_mantissa(x, k, exp2_fraction(n.j)), n.e};
 }
 
 // exp(x) rounded to double: the same reduction in double, exp(r) - 1 = r + r^2 (1/2 + ... +
 // r^4 / 720) (truncation 2^-64), and 2^(j/64) (1 + p) = hi + (lo + hi p): within about 0.51
 // ulp where the result is normal. inf above the largest double's logarithm, 0 far below.
+template <class Real>
+Real exp_mantissa(Real x, Real k, Pair<Real> power) {
+    const Real r = (x - k * tables::ln2_64[0]) - k * tables::ln2_64[1];
+    const Real r2 = r * r;
+    const Real p =
+        r + r2 * ((0.5 + r * (1.0 / 6)) + r2 * ((1.0 / 24 + r * (1.0 / 120)) + r2 * (1.0 / 720)));
+    return power.hi + (power.lo + power.hi * p);
+}
+
 inline double exp(double x) {
     if (std::isnan(x)) {
         return x;
@@ -160,13 +212,8 @@ inline double exp(double x) {
         return 0.0;
     }
     const double k = nearest_integer(x * kInverseStep);
-    const double r = (x - k * tables::ln2_64[0]) - k * tables::ln2_64[1];
-    const double r2 = r * r;
-    const double p =
-        r + r2 * ((0.5 + r * (1.0 / 6)) + r2 * ((1.0 / 24 + r * (1.0 / 120)) + r2 * (1.0 / 720)));
     const Reduced n = reduce(k);
-    const double hi = tables::exp2_64[n.j][0];
-    return times_power_of_two(hi + (tables::exp2_64[n.j][1] + hi * p), n.e);
+    return times_power_of_two(exp_mantissa(x, k, exp2_fraction(n.j)), n.e);
 }
 
 // x = m * 2^e with m within [2^-1/2, 2^1/2), for a positive normal or subnormal x.
@@ -199,47 +246,63 @@ inline Split split_exponent(double x) {
 // the inverse of 1 + j/64 nearest m, its logarithm from the table, and
 // log1p(r) = r + r^2 (-1/2 + r / 3 - ... - r^8 / 10), |r| below 2^-6.4, the last part in
 // double. Truncation and rounding about 2^-70 of the result.
+// For x = m * 2^e: lo = x.lo * 2^-e, inverse = log_inverse[row] and table =
+// log_of_reciprocal[row] of m's row.
+template <class Real>
+Pair<Real> log_of_parts(Real m, Real e, Real lo, Real inverse, Pair<Real> table) {
+    const Pair<Real> p = two_product(m, inverse);
+    const Pair<Real> r = add(two_sum(p.hi - 1.0, p.lo), lo * inverse);
+    const Real t = r.hi;
+    const Real t2 = t * t;
+    const Real series =
+        (-0.5 + t * (1.0 / 3)) +
+        t2 * ((-0.25 + t * 0.2) +
+              t2 * ((-1.0 / 6 + t * (1.0 / 7)) + t2 * ((-0.125 + t * (1.0 / 9)) + t2 * (-0.1))));
+    const Pair<Real> power = multiply(Pair<Real>{tables::ln2[0], tables::ln2[1]}, e);
+    return add(add(power, table), add(r, t2 * series));
+}
+
 inline Double log(Double x) {
     if (!(x.hi > 0.0 && x.hi < std::numeric_limits<double>::infinity())) {
         return {std::log(x.hi), 0.0};  // -inf at 0, inf, NaN below 0 and for NaN
     }
     const Split parts = split_exponent(x.hi);
-    const int j = static_cast<int>(nearest_integer((parts.m - 1.0) * 64.0));
-    const double inverse = tables::log_inverse[j + tables::log_offset];
-    const Double p = two_product(parts.m, inverse);
-    const double lo = times_power_of_two(x.lo, -parts.e);  // x.lo in the units of m
-    const Double r = add(two_sum(p.hi - 1.0, p.lo), lo * inverse);
-    const double t = r.hi;
-    const double t2 = t * t;
-    const double series =
-        (-0.5 + t * (1.0 / 3)) +
-        t2 * ((-0.25 + t * 0.2) +
-              t2 * ((-1.0 / 6 + t * (1.0 / 7)) + t2 * ((-0.125 + t * (1.0 / 9)) + t2 * (-0.1))));
-    const Double table{tables::log_of_reciprocal[j + tables::log_offset][0],
-                       tables::log_of_reciprocal[j + tables::log_offset][1]};
-    const Double power =
-        multiply(Double{tables::ln2[0], tables::ln2[1]}, static_cast<double>(parts.e));
-    return add(add(power, table), add(r, t2 * series));
+    const int row = static_cast<int>(nearest_integer((parts.m - 1.0) * 64.0)) + tables::log_offset;
+    return log_of_parts(
+        parts.m, static_cast<double>(parts.e), times_power_of_two(x.lo, -parts.e),
+        tables::log_inverse[row],
+        Double{tables::log_of_reciprocal[row][0], tables::log_of_reciprocal[row][1]});
 }
 
 // log(x) rounded to double for a positive finite x, by the same reduction in double: within
 // about an ulp (and 2^-62 absolute near x = 1).
+// The table's row for m: log_offset + the nearest integer to (m - 1) * 64.
+template <class Real>
+Real log_row_from_offset(Real m) {
+    return nearest_integer((m - 1.0) * 64.0);
+}
+
+// For x = m * 2^e, with inverse = log_inverse[row] and log_of_reciprocal[row] of m's row.
+template <class Real>
+Real log_of_split(Real m, Real e, Real inverse, Pair<Real> log_of_reciprocal) {
+    const Pair<Real> p = two_product(m, inverse);
+    const Real t = (p.hi - 1.0) + p.lo;
+    const Real t2 = t * t;
+    const Real series =
+        (-0.5 + t * (1.0 / 3)) + t2 * ((-0.25 + t * 0.2) + t2 * (-1.0 / 6 + t * (1.0 / 7)));
+    const Real head = e * tables::ln2[0] + log_of_reciprocal.hi;
+    return head + (t + (t2 * series + (e * tables::ln2[1] + log_of_reciprocal.lo)));
+}
+
 inline double log_rounded(double x) {
     if (!(x > 0.0 && x < std::numeric_limits<double>::infinity())) {
         return std::log(x);  // -inf at 0, inf, NaN below 0 and for NaN
     }
     const Split parts = split_exponent(x);
-    const int j = static_cast<int>(nearest_integer((parts.m - 1.0) * 64.0));
-    const double inverse = tables::log_inverse[j + tables::log_offset];
-    const Double p = two_product(parts.m, inverse);
-    const double t = (p.hi - 1.0) + p.lo;
-    const double t2 = t * t;
-    const double series =
-        (-0.5 + t * (1.0 / 3)) + t2 * ((-0.25 + t * 0.2) + t2 * (-1.0 / 6 + t * (1.0 / 7)));
-    const double e = static_cast<double>(parts.e);
-    const double head = e * tables::ln2[0] + tables::log_of_reciprocal[j + tables::log_offset][0];
-    return head + (t + (t2 * series + (e * tables::ln2[1] +
-                                       tables::log_of_reciprocal[j + tables::log_offset][1])));
+    const int row = static_cast<int>(log_row_from_offset(parts.m)) + tables::log_offset;
+    return log_of_split(
+        parts.m, static_cast<double>(parts.e), tables::log_inverse[row],
+        Double{tables::log_of_reciprocal[row][0], tables::log_of_reciprocal[row][1]});
 }
 
 // x^y for x > 0 and finite as exp(y log x), y log x in double-double, rounded once.
@@ -258,4 +321,6 @@ inline double pow(double x, double y) {
     return times_power_of_two(v.m.hi + v.m.lo, v.e);
 }
 
-}  // namespace nr::dd
+}  // namespace dd
+}  // namespace NUMERRA_ISA
+}  // namespace nr

@@ -12,12 +12,15 @@
 // 2^-75 there. Error: about 2^-64 of W, and 2^-63 of N with exp's.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "double_double.hpp"
 #include "tables.hpp"
 
-namespace nr::normal {
+namespace nr {
+inline namespace NUMERRA_ISA {
+namespace normal {
 
 using dd::Double;
 
@@ -32,25 +35,43 @@ struct Row {
     double c;
 };
 
+// The last row for u just beyond the table's end, which a close pair's second evaluation of
+// u can give.
+inline constexpr int kLastRow = tables::normal_last_center * tables::normal_steps_per_unit;
+
 inline Row row_near(double u) {
-    const int index = static_cast<int>(dd::nearest_integer(u * tables::normal_steps_per_unit));
+    const int index = std::min(
+        static_cast<int>(dd::nearest_integer(u * tables::normal_steps_per_unit)), kLastRow);
     return {tables::normal_taylor[index],
             static_cast<double>(index) / tables::normal_steps_per_unit};
 }
 
 // u - c exactly (u - c is exact in double for |u - c| <= 1/32, by Sterbenz's lemma).
-inline Double offset(Double u, double c) {
+template <class Real>
+dd::Pair<Real> offset(dd::Pair<Real> u, Real c) {
     return dd::two_sum(u.hi - c, u.lo);
 }
 
-// V_2 + d V_3 + ... + d^9 V_11 in double.
-inline double taylor_tail(const double* v, double d) {
-    const double d2 = d * d;
-    const double d4 = d2 * d2;
-    const double low = (v[4] + d * v[6]) + d2 * (v[7] + d * v[8]);
-    const double middle = (v[9] + d * v[10]) + d2 * (v[11] + d * v[12]);
-    const double high = v[13] + d * v[14];
+// V_2 + d V_3 + ... + d^9 V_11 in double, v[i] the row's entries (a pointer to the table's
+// row, or the rows of the lanes).
+template <class Coefficients, class Real>
+Real taylor_tail(const Coefficients& v, Real d) {
+    const Real d2 = d * d;
+    const Real d4 = d2 * d2;
+    const Real low = (v[4] + d * v[6]) + d2 * (v[7] + d * v[8]);
+    const Real middle = (v[9] + d * v[10]) + d2 * (v[11] + d * v[12]);
+    const Real high = v[13] + d * v[14];
     return low + d4 * (middle + d4 * high);
+}
+
+// W(u) from the table's row v at its point c: V_0 + d V_1 + d^2 T.
+template <class Coefficients, class Real>
+dd::Pair<Real> scaled_tail_near(dd::Pair<Real> u, Real c, const Coefficients& v) {
+    const dd::Pair<Real> d = offset(u, c);
+    const dd::Pair<Real> v0{v[0], v[1]};
+    const dd::Pair<Real> v1{v[2], v[3]};
+    const Real curve = (d.hi * d.hi) * taylor_tail(v, d.hi);  // d^2 T
+    return dd::add(dd::add(v0, dd::multiply(v1, d)), curve);
 }
 
 // W(u) for u >= 0 (a double-double).
@@ -75,11 +96,7 @@ inline Double scaled_tail(Double u) {
                             dd::two_sum(1.0, series));
     }
     const Row row = row_near(u.hi);
-    const Double d = offset(u, row.c);
-    const Double v0{row.v[0], row.v[1]};
-    const Double v1{row.v[2], row.v[3]};
-    const double curve = (d.hi * d.hi) * taylor_tail(row.v, d.hi);  // d^2 T
-    return dd::add(dd::add(v0, dd::multiply(v1, d)), curve);
+    return scaled_tail_near(u, row.c, row.v);
 }
 
 // W(u) and the rest below in plain double, for the steps of a search that ends on the
@@ -105,23 +122,29 @@ inline bool close_pair(double u1, double s) {
     return s <= (1.0 + c) / 128;
 }
 
-inline Double scaled_tail_difference(Double u1, Double u2, double s) {
-    const Row row = row_near(u1.hi);
-    const Double d1 = offset(u1, row.c);
-    const Double d2 = offset(u2, row.c);
-    const Double s2 = dd::add(d1, d2);
-    const Double v1{row.v[2], row.v[3]};
-    const Double v2{row.v[4], row.v[5]};
-    double power = d1.hi * d1.hi;        // d1^k
-    double s_k = d2.hi * s2.hi + power;  // S_3
-    double rest = row.v[6] * s_k;
+template <class Coefficients, class Real>
+dd::Pair<Real> scaled_tail_difference_near(dd::Pair<Real> u1, dd::Pair<Real> u2, Real s, Real c,
+                                           const Coefficients& v) {
+    const dd::Pair<Real> d1 = offset(u1, c);
+    const dd::Pair<Real> d2 = offset(u2, c);
+    const dd::Pair<Real> s2 = dd::add(d1, d2);
+    const dd::Pair<Real> v1{v[2], v[3]};
+    const dd::Pair<Real> v2{v[4], v[5]};
+    Real power = d1.hi * d1.hi;        // d1^k
+    Real s_k = d2.hi * s2.hi + power;  // S_3
+    Real rest = v[6] * s_k;
     for (int k = 4; k <= 11; ++k) {
         power = power * d1.hi;
         s_k = d2.hi * s_k + power;  // S_k
-        rest = rest + row.v[k + 3] * s_k;
+        rest = rest + v[k + 3] * s_k;
     }
-    const Double sum = dd::add(dd::add(v1, dd::multiply(v2, s2)), rest);
+    const dd::Pair<Real> sum = dd::add(dd::add(v1, dd::multiply(v2, s2)), rest);
     return dd::multiply(sum, -s);
+}
+
+inline Double scaled_tail_difference(Double u1, Double u2, double s) {
+    const Row row = row_near(u1.hi);
+    return scaled_tail_difference_near(u1, u2, s, row.c, row.v);
 }
 
 inline double scaled_tail_difference_rough(double u1, double u2, double s) {
@@ -151,9 +174,14 @@ inline Double cdf_minus_half(Double x) {
     return dd::multiply(dd::multiply(x, inverse_sqrt_two_pi), dd::two_sum(1.0, series));
 }
 
-// exp(-u^2 / 2) as m * 2^e.
+// -u^2 / 2, and exp of it as m * 2^e.
+template <class Real>
+dd::Pair<Real> minus_half_square(dd::Pair<Real> u) {
+    return dd::multiply(dd::multiply(u, u), Real(-0.5));
+}
+
 inline dd::Scaled half_gaussian(Double u) {
-    return dd::exp_scaled(dd::multiply(dd::multiply(u, u), -0.5));
+    return dd::exp_scaled(minus_half_square(u));
 }
 
 // N(-u) for u >= 0 as m * 2^e; 0 beyond the table, where it is below 2^-2100.
@@ -190,4 +218,6 @@ inline dd::Scaled density_scaled(Double z) {
     return {dd::multiply(g.m, inverse_sqrt_two_pi), g.e};
 }
 
-}  // namespace nr::normal
+}  // namespace normal
+}  // namespace NUMERRA_ISA
+}  // namespace nr

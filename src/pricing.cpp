@@ -3,7 +3,9 @@
 #include "double_double.hpp"
 #include "interrupt.hpp"
 #include "normal.hpp"
+#include "pricing_lanes.hpp"
 #include "tables.hpp"
+#include "time_value.hpp"
 
 #include <unistd.h>
 
@@ -132,12 +134,8 @@ struct TimeValue {
             if (normal::close_pair(u1.hi, s)) {
                 return close_pair_value(s);
             }
-            // lo N(-u1) - hi N(-u2), in the units of the first term.
             const dd::Scaled first = normal::upper_tail(u1);
-            const dd::Scaled second = normal::upper_tail(u2);
-            const Double second_part =
-                dd::times_power_of_two(dd::multiply(second.m, hi), second.e - first.e);
-            return {dd::add(dd::multiply(first.m, lo), dd::negate(second_part)), first.e};
+            return {time_value::tails_apart(lo, hi, first, normal::upper_tail(u2)), first.e};
         }
         const Double x1 = dd::negate(u1);  // t - h
         if (s < 0.125) {
@@ -147,12 +145,9 @@ struct TimeValue {
                                               dd::multiply(normal::cdf_minus_half(u2), hi))),
                     0};
         }
-        // lo - (lo N(-(t - h)) + hi N(-(h + t))).
-        const dd::Scaled first = normal::upper_tail(x1);
-        const dd::Scaled second = normal::upper_tail(u2);
-        const Double parts = dd::add(dd::times_power_of_two(dd::multiply(first.m, lo), first.e),
-                                     dd::times_power_of_two(dd::multiply(second.m, hi), second.e));
-        return {dd::add(Double{lo, 0.0}, dd::negate(parts)), 0};
+        return {
+            time_value::lower_less_tails(lo, hi, normal::upper_tail(x1), normal::upper_tail(u2)),
+            0};
     }
 
     Double operator()(double s) const {
@@ -596,6 +591,52 @@ double black76_price(double F, double K, double r, double tau, double sigma, boo
     check_inputs(F, "F must be positive", K, tau, sigma);
     const Discounted d = discounted(F, K, r, tau, r);
     return black_price(d.Sq, d.Kr, sigma * std::sqrt(tau), call);
+}
+
+namespace {
+
+// Whether bsm_price and black76_price take these inputs (NaN passes, as there).
+bool accepted(double S, double K, double tau, double sigma) {
+    return !(S <= 0.0 || K <= 0.0 || tau < 0.0 || sigma < 0.0);
+}
+
+static_assert(price_group_size == lanes::kWidth, "a group is the lanes' width");
+
+}  // namespace
+
+bool bsm_price_group(const double* S, const double* K, const double* r, const double* tau,
+                     const double* sigma, const double* q, const bool* call, double* price) {
+    for (int l = 0; l < price_group_size; ++l) {
+        if (!accepted(S[l], K[l], tau[l], sigma[l])) {
+            return false;
+        }
+    }
+    const unsigned done =
+        lanes::available() ? lanes::prices(S, K, r, tau, sigma, q, call, price) : 0;
+    for (int l = 0; l < price_group_size; ++l) {
+        if ((done >> l & 1U) == 0) {
+            price[l] = bsm_price(S[l], K[l], r[l], tau[l], sigma[l], q[l], call[l]);
+        }
+    }
+    return true;
+}
+
+// A forward is discounted at r, as the strike: the lanes' q is r.
+bool black76_price_group(const double* F, const double* K, const double* r, const double* tau,
+                         const double* sigma, const bool* call, double* price) {
+    for (int l = 0; l < price_group_size; ++l) {
+        if (!accepted(F[l], K[l], tau[l], sigma[l])) {
+            return false;
+        }
+    }
+    const unsigned done =
+        lanes::available() ? lanes::prices(F, K, r, tau, sigma, r, call, price) : 0;
+    for (int l = 0; l < price_group_size; ++l) {
+        if ((done >> l & 1U) == 0) {
+            price[l] = black76_price(F[l], K[l], r[l], tau[l], sigma[l], call[l]);
+        }
+    }
+    return true;
 }
 
 double black76_implied_volatility(double price, double F, double K, double r, double tau,

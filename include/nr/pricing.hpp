@@ -85,6 +85,16 @@ double bsm_implied_volatility(double price, double S, double K, double r, double
 // As bsm_price with Sq = F * exp(-r * tau) and Kr = K * exp(-r * tau).
 double black76_price(double F, double K, double r, double tau, double sigma, bool call = true);
 
+// Eight calls of bsm_price (black76_price) at once, element l of each array for call l: each
+// price is the double that call gives, bit for bit (x86-64 processors with AVX2 and FMA price
+// most markets on lanes of four). false, with price untouched, where any of the calls would
+// throw; the array forms' loops then make the calls one by one.
+inline constexpr int price_group_size = 8;
+bool bsm_price_group(const double* S, const double* K, const double* r, const double* tau,
+                     const double* sigma, const double* q, const bool* call, double* price);
+bool black76_price_group(const double* F, const double* K, const double* r, const double* tau,
+                         const double* sigma, const bool* call, double* price);
+
 // As bsm_implied_volatility, for black76_price.
 double black76_implied_volatility(double price, double F, double K, double r, double tau,
                                   bool call = true);

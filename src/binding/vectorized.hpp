@@ -226,8 +226,17 @@ struct Loop {
     static constexpr std::size_t nin = sizeof...(Params);
     static constexpr std::size_t nout = std::size(Output<Result>::types);
 
+    // The core's form for a group of nr::pricing::price_group_size elements, where it has one
+    // (see group_of): the same results, computed together.
+    using Group = bool (*)(const Param<Params>*..., Result*);
+    static constexpr bool groupable =
+        std::is_same_v<Group, decltype(&nr::pricing::bsm_price_group)> ||
+        std::is_same_v<Group, decltype(&nr::pricing::black76_price_group)>;
+    static constexpr npy_intp group_size = nr::pricing::price_group_size;
+
     Function function;
     std::vector<const char*> keywords;
+    Group group = nullptr;
 
     template <class P, Count count>
     static auto read(const char* slot) {
@@ -373,10 +382,41 @@ struct Loop {
                 report.infinite |= (is_finite(std::get<Index>(given_arguments)) && ...);
             }
         };
+        // Whole groups from k on, while the group's form takes them; the first element left.
+        const auto run_groups = [&](npy_intp k) {
+            if constexpr (groupable) {
+                std::tuple<std::array<Param<Params>, group_size>...> lanes;
+                std::array<Result, group_size> results;
+                for (; loop.group != nullptr && k + group_size <= length; k += group_size) {
+                    try {
+                        for (npy_intp l = 0; l < group_size; ++l) {
+                            const auto given = arguments(k + l);
+                            ((std::get<Index>(lanes)[l] = std::get<Index>(given)), ...);
+                        }
+                    } catch (const std::invalid_argument&) {
+                        break;
+                    }
+                    if (!loop.group(std::get<Index>(lanes).data()..., results.data())) {
+                        break;
+                    }
+                    for (npy_intp l = 0; l < group_size; ++l) {
+                        if (!is_finite(results[l])) {
+                            examine(k + l, results[l]);
+                        }
+                        Output<Result>::store(outputs(k + l).data(), results[l]);
+                        write_code(k + l, 0);
+                    }
+                }
+            }
+            return k;
+        };
         npy_intp k = 0;
         while (k < length) {
+            k = run_groups(k);
+            // After a group the group's form refused, its elements one by one.
+            const npy_intp stop = groupable ? std::min(length, k + group_size) : length;
             try {
-                for (; k < length; ++k) {
+                for (; k < stop; ++k) {
                     const Result result = std::apply(function, arguments(k));
                     if (!is_finite(result)) {
                         examine(k, result);
@@ -507,11 +547,28 @@ UfuncTables make_tables(void* loop) {
     return tables;
 }
 
+// The core functions that have a form for groups of elements.
+template <class Result, class... Params>
+typename Loop<Result, Params...>::Group group_of(Result (*function)(Params...)) {
+    using Group = typename Loop<Result, Params...>::Group;
+    if constexpr (std::is_same_v<Group, decltype(&nr::pricing::bsm_price_group)>) {
+        if (function == &nr::pricing::bsm_price) {
+            return &nr::pricing::bsm_price_group;
+        }
+    }
+    if constexpr (std::is_same_v<Group, decltype(&nr::pricing::black76_price_group)>) {
+        if (function == &nr::pricing::black76_price) {
+            return &nr::pricing::black76_price_group;
+        }
+    }
+    return nullptr;
+}
+
 template <class Result, class... Params>
 UfuncRecord* make_record(const char* name, const char* doc, Result (*function)(Params...),
                          std::vector<const char*> keywords) {
     using L = Loop<Result, Params...>;
-    auto loop = std::make_shared<L>(L{function, std::move(keywords)});
+    auto loop = std::make_shared<L>(L{function, std::move(keywords), group_of(function)});
     return new UfuncRecord{name,
                            doc,
                            static_cast<int>(L::nin),

@@ -1,0 +1,490 @@
+// Black-Scholes-Merton prices on lanes of four with AVX2 and fused multiply-adds. The steps are
+// those of src/pricing.cpp's double path, written once in the templates of the shared
+// headers and taken here on lanes of four doubles, so that each lane gives the double a call
+// gives. A fused multiply-add gives the error of a product exactly, as Dekker's split does
+// wherever that neither overflows nor underflows; the lanes take the markets whose values
+// stay in such ranges and whose time value has one of the two forms with two tails, and
+// leave the others (the first and third forms of include/nr/pricing.hpp, the limits, the
+// extremes) to the double path.
+#define NUMERRA_ISA avx2
+
+#include "pricing_lanes.hpp"
+
+#if defined(__x86_64__) && defined(__AVX2__) && defined(__FMA__)
+
+#include <immintrin.h>
+
+#include "double_double.hpp"
+#include "normal.hpp"
+#include "tables.hpp"
+#include "time_value.hpp"
+
+namespace nr::pricing::lanes {
+namespace {
+
+// Lanes of doubles in blocks of four (two blocks, so that the two chains of each step run
+// side by side).
+constexpr int kBlocks = 2;
+static_assert(4 * kBlocks == kWidth, "blocks of four lanes");
+
+template <class Block, class Operation>
+void each(Block (&out)[kBlocks], Operation operation) {
+    for (int i = 0; i < kBlocks; ++i) {
+        out[i] = operation(i);
+    }
+}
+
+struct Lanes {
+    __m256d v[kBlocks];
+
+    Lanes() = default;
+    // A constant of a formula is the same in every lane.
+    Lanes(double x) {  // NOLINT(google-explicit-constructor)
+        each(v, [x](int) { return _mm256_set1_pd(x); });
+    }
+
+    friend Lanes operator+(Lanes a, Lanes b) {
+        Lanes c;
+        each(c.v, [&](int i) { return _mm256_add_pd(a.v[i], b.v[i]); });
+        return c;
+    }
+    friend Lanes operator-(Lanes a, Lanes b) {
+        Lanes c;
+        each(c.v, [&](int i) { return _mm256_sub_pd(a.v[i], b.v[i]); });
+        return c;
+    }
+    friend Lanes operator*(Lanes a, Lanes b) {
+        Lanes c;
+        each(c.v, [&](int i) { return _mm256_mul_pd(a.v[i], b.v[i]); });
+        return c;
+    }
+    friend Lanes operator/(Lanes a, Lanes b) {
+        Lanes c;
+        each(c.v, [&](int i) { return _mm256_div_pd(a.v[i], b.v[i]); });
+        return c;
+    }
+    friend Lanes operator-(Lanes a) {
+        Lanes c;
+        each(c.v, [&](int i) { return _mm256_xor_pd(a.v[i], _mm256_set1_pd(-0.0)); });
+        return c;
+    }
+};
+
+template <class Operation>
+Lanes lanes(Operation operation) {
+    Lanes c;
+    each(c.v, operation);
+    return c;
+}
+
+// Lanes of all ones where a condition holds (a comparison is false for NaN).
+struct Mask {
+    __m256d v[kBlocks];
+
+    friend Mask operator&(Mask a, Mask b) {
+        Mask c;
+        each(c.v, [&](int i) { return _mm256_and_pd(a.v[i], b.v[i]); });
+        return c;
+    }
+    friend Mask operator|(Mask a, Mask b) {
+        Mask c;
+        each(c.v, [&](int i) { return _mm256_or_pd(a.v[i], b.v[i]); });
+        return c;
+    }
+    friend Mask operator~(Mask a) {
+        Mask c;
+        each(c.v, [&](int i) { return _mm256_xor_pd(a.v[i], _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); });
+        return c;
+    }
+    // Where a does not hold and b does.
+    friend Mask and_not(Mask a, Mask b) {
+        Mask c;
+        each(c.v, [&](int i) { return _mm256_andnot_pd(a.v[i], b.v[i]); });
+        return c;
+    }
+};
+
+template <int Predicate>
+Mask compare(Lanes a, Lanes b) {
+    Mask c;
+    each(c.v, [&](int i) { return _mm256_cmp_pd(a.v[i], b.v[i], Predicate); });
+    return c;
+}
+
+Mask operator<(Lanes a, Lanes b) {
+    return compare<_CMP_LT_OQ>(a, b);
+}
+Mask operator<=(Lanes a, Lanes b) {
+    return compare<_CMP_LE_OQ>(a, b);
+}
+Mask operator>=(Lanes a, Lanes b) {
+    return compare<_CMP_GE_OQ>(a, b);
+}
+
+Lanes select(Mask m, Lanes a, Lanes b) {
+    return lanes([&](int i) { return _mm256_blendv_pd(b.v[i], a.v[i], m.v[i]); });
+}
+
+dd::Pair<Lanes> select(Mask m, dd::Pair<Lanes> a, dd::Pair<Lanes> b) {
+    return {select(m, a.hi, b.hi), select(m, a.lo, b.lo)};
+}
+
+// 32-bit integers, four per block.
+struct Integers {
+    __m128i v[kBlocks];
+};
+
+template <class Operation>
+Integers integers_of(Operation operation) {
+    Integers c;
+    each(c.v, operation);
+    return c;
+}
+
+Integers plus(Integers a, int b) {
+    return integers_of([&](int i) { return _mm_add_epi32(a.v[i], _mm_set1_epi32(b)); });
+}
+
+// Exponents of two.
+struct Exponents {
+    Integers e;
+
+    friend Exponents operator-(Exponents a, Exponents b) {
+        return {integers_of([&](int i) { return _mm_sub_epi32(a.e.v[i], b.e.v[i]); })};
+    }
+};
+
+// Where -1022 <= e <= 1023, in which times_power_of_two multiplies by 2^e.
+Mask normal_exponent(Exponents e) {
+    Mask m;
+    each(m.v, [&](int i) {
+        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(e.e.v[i], _mm_set1_epi32(-1023)),
+                                             _mm_cmpgt_epi32(_mm_set1_epi32(1024), e.e.v[i]));
+        return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(inside));
+    });
+    return m;
+}
+
+dd::Pair<Lanes> two_product(Lanes a, Lanes b) {
+    const Lanes p = a * b;
+    return {p, lanes([&](int i) { return _mm256_fmsub_pd(a.v[i], b.v[i], p.v[i]); })};
+}
+
+// x * 2^e for -1022 <= e <= 1023, as the double path multiplies.
+Lanes times_power_of_two(Lanes x, Exponents e) {
+    const Lanes power = lanes([&](int i) {
+        const __m256i biased = _mm256_cvtepi32_epi64(_mm_add_epi32(e.e.v[i], _mm_set1_epi32(1023)));
+        return _mm256_castsi256_pd(_mm256_slli_epi64(biased, 52));
+    });
+    return x * power;
+}
+
+// Lanes holding integers below 2^31 in size, as integers.
+Integers integers(Lanes k) {
+    return integers_of([&](int i) { return _mm256_cvtpd_epi32(k.v[i]); });
+}
+
+// table[index] per lane.
+Lanes gather(const double* table, Integers index) {
+    return lanes([&](int i) {
+        alignas(16) int at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), index.v[i]);
+        return _mm256_set_pd(table[at[3]], table[at[2]], table[at[1]], table[at[0]]);
+    });
+}
+
+// exp(x) = m * 2^e, as dd::exp_scaled for |x.hi| below 1e5.
+struct Reduced {
+    Integers j;
+    Exponents e;
+};
+
+Reduced reduce(Lanes k) {
+    const Integers index = integers(k);
+    const Integers j =
+        integers_of([&](int i) { return _mm_and_si128(index.v[i], _mm_set1_epi32(63)); });
+    // (index - j) / 64, an exact division
+    const Integers e = integers_of(
+        [&](int i) { return _mm_srai_epi32(_mm_sub_epi32(index.v[i], j.v[i]), 6); });
+    return {j, {e}};
+}
+
+Integers twice(Integers a) {
+    return integers_of([&](int i) { return _mm_slli_epi32(a.v[i], 1); });
+}
+
+dd::Pair<Lanes> exp2_fraction(Integers j) {
+    const Integers at = twice(j);  // rows of two
+    return {gather(&tables::exp2_64[0][0], at), gather(&tables::exp2_64[0][1], at)};
+}
+
+using Scaled = dd::ScaledOf<Lanes, Exponents>;
+
+Scaled exp_scaled(dd::Pair<Lanes> x) {
+    const Lanes k = dd::nearest_integer(x.hi * dd::kInverseStep);
+    const Reduced n = reduce(k);
+    return {dd::exp_scaled_mantissa(x, k, exp2_fraction(n.j)), n.e};
+}
+
+// dd::exp, for |x| below 700.
+Lanes exp(Lanes x) {
+    const Lanes k = dd::nearest_integer(x * dd::kInverseStep);
+    const Reduced n = reduce(k);
+    return times_power_of_two(dd::exp_mantissa(x, k, exp2_fraction(n.j)), n.e);
+}
+
+// A positive normal x as m * 2^e, m within [1, 2): m, and the biased exponent (below 2^11)
+// as a double, from the low bits of 2^52 + it.
+struct Bits {
+    Lanes unit;
+    Lanes biased;
+};
+
+Bits bits_of(Lanes x) {
+    Bits b;
+    each(b.unit.v, [&](int i) {
+        const __m256i bits = _mm256_castpd_si256(x.v[i]);
+        const __m256i fraction = _mm256_and_si256(bits, _mm256_set1_epi64x((1LL << 52) - 1));
+        return _mm256_castsi256_pd(_mm256_or_si256(fraction, _mm256_set1_epi64x(1023LL << 52)));
+    });
+    each(b.biased.v, [&](int i) {
+        const __m256i exponent = _mm256_srli_epi64(_mm256_castpd_si256(x.v[i]), 52);
+        return _mm256_castsi256_pd(
+            _mm256_or_si256(exponent, _mm256_set1_epi64x(0x4330000000000000LL)));
+    });
+    b.biased = b.biased - 0x1p52;
+    return b;
+}
+
+// dd::split_exponent: m within [2^-1/2, 2^1/2) and e.
+struct Split {
+    Lanes m;
+    Lanes e;
+};
+
+Split split_exponent(Lanes x) {
+    const Bits b = bits_of(x);
+    const Mask high = b.unit >= Lanes(1.4142135623730951);
+    return {select(high, 0.5 * b.unit, b.unit), (b.biased - 1023.0) + select(high, 1.0, 0.0)};
+}
+
+// Integer-valued lanes as exponents.
+Exponents exponents(Lanes e) {
+    return {integers(e)};
+}
+
+struct LogRow {
+    Lanes inverse;
+    dd::Pair<Lanes> of_reciprocal;
+};
+
+LogRow log_row(Lanes m) {
+    const Integers row = plus(integers(dd::log_row_from_offset(m)), tables::log_offset);
+    const Integers at = twice(row);
+    return {gather(tables::log_inverse, row),
+            {gather(&tables::log_of_reciprocal[0][0], at),
+             gather(&tables::log_of_reciprocal[0][1], at)}};
+}
+
+// dd::log_rounded, for a positive normal x.
+Lanes log(Lanes x) {
+    const Split parts = split_exponent(x);
+    const LogRow row = log_row(parts.m);
+    return dd::log_of_split(parts.m, parts.e, row.inverse, row.of_reciprocal);
+}
+
+// dd::log, for x.hi positive and normal and x.lo normal or zero.
+dd::Pair<Lanes> log(dd::Pair<Lanes> x) {
+    const Split parts = split_exponent(x.hi);
+    const LogRow row = log_row(parts.m);
+    const Lanes lo = times_power_of_two(x.lo, exponents(-parts.e));
+    return dd::log_of_parts(parts.m, parts.e, lo, row.inverse, row.of_reciprocal);
+}
+
+// log(hi / lo) as the double path's log_ratio takes it, with frexp's m within [1/2, 1).
+dd::Pair<Lanes> log_ratio(Lanes hi, Lanes lo) {
+    const Bits b_hi = bits_of(hi);
+    const Bits b_lo = bits_of(lo);
+    const dd::Pair<Lanes> ratio =
+        dd::divide_finite(dd::Pair<Lanes>{0.5 * b_hi.unit, 0.0}, dd::Pair<Lanes>{0.5 * b_lo.unit, 0.0});
+    const dd::Pair<Lanes> power =
+        dd::multiply(dd::Pair<Lanes>{tables::ln2[0], tables::ln2[1]}, b_hi.biased - b_lo.biased);
+    return dd::add(log(ratio), power);
+}
+
+// The normal table's rows of the lanes, read as normal::scaled_tail_near reads one row.
+struct Rows {
+    Integers start;
+
+    Lanes operator[](int i) const {
+        return gather(&tables::normal_taylor[0][0] + i, start);
+    }
+};
+
+// normal::row_near: the rows of the points c nearest u.
+struct Near {
+    Rows rows;
+    Lanes c;
+};
+
+Near row_near(Lanes u) {
+    const Lanes nearest = dd::nearest_integer(u * tables::normal_steps_per_unit);
+    const Lanes k =
+        lanes([&](int i) { return _mm256_min_pd(nearest.v[i], _mm256_set1_pd(normal::kLastRow)); });
+    const Integers index = integers(k);
+    return {Rows{integers_of([&](int i) {
+                return _mm_mullo_epi32(index.v[i], _mm_set1_epi32(tables::normal_row));
+            })},
+            k / tables::normal_steps_per_unit};
+}
+
+// normal::upper_tail, for u.hi within the table.
+[[gnu::always_inline]] inline Scaled upper_tail(dd::Pair<Lanes> u) {
+    const Near near = row_near(u.hi);
+    const Scaled g = exp_scaled(normal::minus_half_square(u));
+    return {dd::multiply(g.m, normal::scaled_tail_near(u, near.c, near.rows)), g.e};
+}
+
+// TimeValue::close_pair_value: lo exp(-u1^2 / 2) (W(u1) - W(u2)), h in double-double.
+Scaled close_pair_value(Lanes lo, Lanes hi, Lanes s) {
+    const Lanes t = 0.5 * s;
+    const dd::Pair<Lanes> h = dd::divide_finite(log_ratio(hi, lo), dd::Pair<Lanes>{s, 0.0});
+    const dd::Pair<Lanes> u1 = dd::add(h, -t);
+    const dd::Pair<Lanes> u2 = dd::add(h, t);
+    const Scaled g = exp_scaled(normal::minus_half_square(u1));
+    const Near near = row_near(u1.hi);
+    const dd::Pair<Lanes> difference =
+        normal::scaled_tail_difference_near(u1, u2, s, near.c, near.rows);
+    return {dd::multiply(dd::multiply(g.m, lo), difference), g.e};
+}
+
+Lanes load(const double* values) {
+    return lanes([&](int i) { return _mm256_loadu_pd(values + 4 * i); });
+}
+
+Mask load_mask(const bool* flags) {
+    Mask m;
+    each(m.v, [&](int i) {
+        const bool* f = flags + 4 * i;
+        return _mm256_castsi256_pd(
+            _mm256_set_epi64x(f[3] ? -1 : 0, f[2] ? -1 : 0, f[1] ? -1 : 0, f[0] ? -1 : 0));
+    });
+    return m;
+}
+
+Mask within(Lanes x, double low, double high) {
+    return (Lanes(low) <= x) & (x <= Lanes(high));
+}
+
+unsigned bits(Mask m) {
+    unsigned b = 0;
+    for (int i = 0; i < kBlocks; ++i) {
+        b |= static_cast<unsigned>(_mm256_movemask_pd(m.v[i])) << (4 * i);
+    }
+    return b;
+}
+
+bool any(Mask m) {
+    return bits(m) != 0;
+}
+
+}  // namespace
+
+bool available() {
+    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return supported;
+}
+
+// Everything the prices call is inlined, so that the lanes' blocks stay in registers.
+[[gnu::flatten]] unsigned prices(const double* S_in, const double* K_in, const double* r_in,
+                                 const double* tau_in, const double* sigma_in, const double* q_in,
+                                 const bool* call_in, double* price) {
+    // Lanes out of the ranges below get a plain market of ones instead, so that nothing in
+    // them overflows, divides by zero or reads outside a table; the double path prices them.
+    constexpr double big = 1e300;
+    Mask ok = within(load(S_in), 0.0, big) & within(load(K_in), 0.0, big) &
+              within(load(r_in), -big, big) & within(load(tau_in), 0.0, big) &
+              within(load(sigma_in), 0.0, big) & within(load(q_in), -big, big);
+    const auto safe = [&ok](Lanes x) { return select(ok, x, 1.0); };
+    const Lanes S = safe(load(S_in));
+    const Lanes K = safe(load(K_in));
+    const Lanes r = safe(load(r_in));
+    const Lanes tau = safe(load(tau_in));
+    const Lanes sigma = safe(load(sigma_in));
+    const Lanes q = safe(load(q_in));
+    // The discounting of the double path: S * exp(-q * tau), K * exp(-r * tau).
+    const Lanes carry = (-q) * tau;
+    const Lanes growth = (-r) * tau;
+    ok = ok & within(carry, -700.0, 700.0) & within(growth, -700.0, 700.0);
+    const Lanes Sq = S * exp(safe(carry));
+    const Lanes Kr = K * exp(safe(growth));
+    const Lanes s = sigma * lanes([&](int i) { return _mm256_sqrt_pd(tau.v[i]); });
+    ok = ok & within(Sq, 0x1p-500, 0x1p500) & within(Kr, 0x1p-500, 0x1p500) &
+         within(s, 0x1p-500, 128.0);
+    // The intrinsic value, exactly.
+    const Mask call = load_mask(call_in);
+    const dd::Pair<Lanes> forward = select(call, dd::two_sum(Sq, -Kr), dd::two_sum(Kr, -Sq));
+    const dd::Pair<Lanes> base =
+        select(forward.hi < Lanes(0.0), dd::Pair<Lanes>{0.0, 0.0}, forward);
+    // The time value: lo, hi, a = log(hi / lo), h = a / s, t = s / 2, u1 = h - t, u2 = h + t.
+    const Lanes lo = safe(select(Sq < Kr, Sq, Kr));
+    const Lanes hi = safe(select(Sq < Kr, Kr, Sq));
+    const Lanes width = safe(s);
+    const Lanes a = log(hi / lo);
+    const Lanes h = a / width;
+    const Lanes t = 0.5 * width;
+    const dd::Pair<Lanes> u1 = dd::two_sum(h, -t);
+    const dd::Pair<Lanes> u2 = dd::two_sum(h, t);
+    // The forms but the one for s < 1/8 with u1 < 0: u1 >= 0 apart or close (in the table),
+    // u1 < 0 with s >= 1/8; the two with two tails need both tails in the table.
+    const Lanes end = normal::kTableEnd;
+    const Mask apart = Lanes(0.0) <= u1.hi;
+    const Lanes centre = dd::nearest_integer(u1.hi * tables::normal_steps_per_unit) /
+                         tables::normal_steps_per_unit;
+    const Mask close = and_not((1.0 + centre) / 128 < width, apart) & (u1.hi <= end);
+    const Mask two_tails = ((apart & ~close) | and_not(apart, Lanes(0.125) <= width)) &
+                           (u1.hi <= end) & (-end <= u1.hi) & (u2.hi <= end);
+    ok = ok & (close | two_tails);
+    const Mask tails = ok & two_tails;
+    const dd::Pair<Lanes> inside{0.5, 0.0};
+    const Scaled first = upper_tail(select(tails, select(apart, u1, dd::negate(u1)), inside));
+    const Scaled second = upper_tail(select(tails, u2, inside));
+    ok = ok & (close | (normal_exponent(first.e) & normal_exponent(second.e) &
+                        normal_exponent(second.e - first.e)));
+    dd::Pair<Lanes> value = select(
+        apart,
+        dd::times_power_of_two(time_value::tails_apart(lo, hi, first, second), first.e),
+        time_value::lower_less_tails(lo, hi, first, second));
+    if (any(ok & close)) {
+        const Mask pairs = ok & close;
+        // The other lanes get lo = 1, hi = 4, s = 1 (u1 > 0, inside the table).
+        const Scaled pair = close_pair_value(select(pairs, lo, 1.0), select(pairs, hi, 4.0),
+                                             select(pairs, width, 1.0));
+        ok = ok & (~close | normal_exponent(pair.e));
+        value = select(close, dd::times_power_of_two(pair.m, pair.e), value);
+    }
+    const Lanes result = dd::add(base, value).hi;
+    for (int i = 0; i < kBlocks; ++i) {
+        _mm256_storeu_pd(price + 4 * i, result.v[i]);
+    }
+    return bits(ok);
+}
+
+}  // namespace nr::pricing::lanes
+
+#else
+
+namespace nr::pricing::lanes {
+
+bool available() {
+    return false;
+}
+
+unsigned prices(const double*, const double*, const double*, const double*, const double*,
+                const double*, const bool*, double*) {
+    return 0;
+}
+
+}  // namespace nr::pricing::lanes
+
+#endif
