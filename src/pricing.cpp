@@ -600,43 +600,116 @@ bool accepted(double S, double K, double tau, double sigma) {
     return !(S <= 0.0 || K <= 0.0 || tau < 0.0 || sigma < 0.0);
 }
 
-static_assert(price_group_size == lanes::kWidth, "a group is the lanes' width");
+// The markets [0, n) that `price_of` (a call of bsm_price or black76_price for market i)
+// accepts, up to the first it would not: eight at a time on the lanes, the close pairs among
+// them gathered and taken eight at a time after each chunk, the rest one by one.
+template <class PriceOf>
+std::size_t price_many(std::size_t n, const lanes::Markets& markets, double* price,
+                       PriceOf price_of) {
+    std::size_t count = 0;
+    while (count < n &&
+           accepted(markets.S[count], markets.K[count], markets.tau[count], markets.sigma[count])) {
+        ++count;
+    }
+    if (!lanes::available()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            price[i] = price_of(i);
+        }
+        return count;
+    }
+    constexpr std::size_t width = lanes::kWidth;
+    // Copies of up to `width` markets from `at`, the last repeated to fill the lanes.
+    struct Gathered {
+        double S[width], K[width], r[width], tau[width], sigma[width], q[width];
+        bool call[width];
+        double price[width];
+        lanes::Markets markets() const {
+            return {S, K, r, tau, sigma, q, call};
+        }
+    };
+    const auto gather = [&markets](const std::size_t* at, std::size_t size) {
+        Gathered g;
+        for (std::size_t l = 0; l < width; ++l) {
+            const std::size_t i = at[std::min(l, size - 1)];
+            g.S[l] = markets.S[i];
+            g.K[l] = markets.K[i];
+            g.r[l] = markets.r[i];
+            g.tau[l] = markets.tau[i];
+            g.sigma[l] = markets.sigma[i];
+            g.q[l] = markets.q[i];
+            g.call[l] = markets.call[i];
+        }
+        return g;
+    };
+    // Markets at[0, size) through the lanes' `forms`, each lane they leave by price_of.
+    const auto gathered = [&](const std::size_t* at, std::size_t size, lanes::Forms forms,
+                              std::size_t* close, std::size_t& closes) {
+        Gathered g = gather(at, size);
+        const lanes::Priced priced = lanes::prices(g.markets(), forms, g.price);
+        for (std::size_t l = 0; l < size; ++l) {
+            if ((priced.done >> l & 1U) != 0) {
+                price[at[l]] = g.price[l];
+            } else if ((priced.close_pair >> l & 1U) != 0) {
+                close[closes++] = at[l];
+            } else {
+                price[at[l]] = price_of(at[l]);
+            }
+        }
+    };
+    constexpr std::size_t chunk = 32 * width;
+    std::size_t close[chunk];
+    for (std::size_t start = 0; start < count; start += chunk) {
+        const std::size_t end = std::min(count, start + chunk);
+        std::size_t closes = 0;
+        std::size_t i = start;
+        for (; i + width <= end; i += width) {
+            const lanes::Markets at{markets.S + i,   markets.K + i,     markets.r + i,
+                                    markets.tau + i, markets.sigma + i, markets.q + i,
+                                    markets.call + i};
+            const lanes::Priced priced = lanes::prices(at, lanes::Forms::two_tails, price + i);
+            for (std::size_t l = 0; l < width; ++l) {
+                if ((priced.done >> l & 1U) == 0) {
+                    if ((priced.close_pair >> l & 1U) != 0) {
+                        close[closes++] = i + l;
+                    } else {
+                        price[i + l] = price_of(i + l);
+                    }
+                }
+            }
+        }
+        if (i < end) {
+            std::size_t rest[width];
+            for (std::size_t l = 0; i + l < end; ++l) {
+                rest[l] = i + l;
+            }
+            gathered(rest, end - i, lanes::Forms::two_tails, close, closes);
+        }
+        for (std::size_t j = 0; j < closes; j += width) {
+            std::size_t none = 0;
+            gathered(close + j, std::min(width, closes - j), lanes::Forms::close_pair, nullptr,
+                     none);
+        }
+    }
+    return count;
+}
 
 }  // namespace
 
-bool bsm_price_group(const double* S, const double* K, const double* r, const double* tau,
-                     const double* sigma, const double* q, const bool* call, double* price) {
-    for (int l = 0; l < price_group_size; ++l) {
-        if (!accepted(S[l], K[l], tau[l], sigma[l])) {
-            return false;
-        }
-    }
-    const unsigned done =
-        lanes::available() ? lanes::prices(S, K, r, tau, sigma, q, call, price) : 0;
-    for (int l = 0; l < price_group_size; ++l) {
-        if ((done >> l & 1U) == 0) {
-            price[l] = bsm_price(S[l], K[l], r[l], tau[l], sigma[l], q[l], call[l]);
-        }
-    }
-    return true;
+std::size_t bsm_price_many(std::size_t n, const double* S, const double* K, const double* r,
+                           const double* tau, const double* sigma, const double* q,
+                           const bool* call, double* price) {
+    return price_many(n, {S, K, r, tau, sigma, q, call}, price, [&](std::size_t i) {
+        return bsm_price(S[i], K[i], r[i], tau[i], sigma[i], q[i], call[i]);
+    });
 }
 
 // A forward is discounted at r, as the strike: the lanes' q is r.
-bool black76_price_group(const double* F, const double* K, const double* r, const double* tau,
-                         const double* sigma, const bool* call, double* price) {
-    for (int l = 0; l < price_group_size; ++l) {
-        if (!accepted(F[l], K[l], tau[l], sigma[l])) {
-            return false;
-        }
-    }
-    const unsigned done =
-        lanes::available() ? lanes::prices(F, K, r, tau, sigma, r, call, price) : 0;
-    for (int l = 0; l < price_group_size; ++l) {
-        if ((done >> l & 1U) == 0) {
-            price[l] = black76_price(F[l], K[l], r[l], tau[l], sigma[l], call[l]);
-        }
-    }
-    return true;
+std::size_t black76_price_many(std::size_t n, const double* F, const double* K, const double* r,
+                               const double* tau, const double* sigma, const bool* call,
+                               double* price) {
+    return price_many(n, {F, K, r, tau, sigma, r, call}, price, [&](std::size_t i) {
+        return black76_price(F[i], K[i], r[i], tau[i], sigma[i], call[i]);
+    });
 }
 
 double black76_implied_volatility(double price, double F, double K, double r, double tau,

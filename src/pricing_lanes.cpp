@@ -93,7 +93,9 @@ struct Mask {
     }
     friend Mask operator~(Mask a) {
         Mask c;
-        each(c.v, [&](int i) { return _mm256_xor_pd(a.v[i], _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); });
+        each(c.v, [&](int i) {
+            return _mm256_xor_pd(a.v[i], _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));
+        });
         return c;
     }
     // Where a does not hold and b does.
@@ -204,8 +206,8 @@ Reduced reduce(Lanes k) {
     const Integers j =
         integers_of([&](int i) { return _mm_and_si128(index.v[i], _mm_set1_epi32(63)); });
     // (index - j) / 64, an exact division
-    const Integers e = integers_of(
-        [&](int i) { return _mm_srai_epi32(_mm_sub_epi32(index.v[i], j.v[i]), 6); });
+    const Integers e =
+        integers_of([&](int i) { return _mm_srai_epi32(_mm_sub_epi32(index.v[i], j.v[i]), 6); });
     return {j, {e}};
 }
 
@@ -305,8 +307,8 @@ dd::Pair<Lanes> log(dd::Pair<Lanes> x) {
 dd::Pair<Lanes> log_ratio(Lanes hi, Lanes lo) {
     const Bits b_hi = bits_of(hi);
     const Bits b_lo = bits_of(lo);
-    const dd::Pair<Lanes> ratio =
-        dd::divide_finite(dd::Pair<Lanes>{0.5 * b_hi.unit, 0.0}, dd::Pair<Lanes>{0.5 * b_lo.unit, 0.0});
+    const dd::Pair<Lanes> ratio = dd::divide_finite(dd::Pair<Lanes>{0.5 * b_hi.unit, 0.0},
+                                                    dd::Pair<Lanes>{0.5 * b_lo.unit, 0.0});
     const dd::Pair<Lanes> power =
         dd::multiply(dd::Pair<Lanes>{tables::ln2[0], tables::ln2[1]}, b_hi.biased - b_lo.biased);
     return dd::add(log(ratio), power);
@@ -384,10 +386,6 @@ unsigned bits(Mask m) {
     return b;
 }
 
-bool any(Mask m) {
-    return bits(m) != 0;
-}
-
 }  // namespace
 
 bool available() {
@@ -396,22 +394,20 @@ bool available() {
 }
 
 // Everything the prices call is inlined, so that the lanes' blocks stay in registers.
-[[gnu::flatten]] unsigned prices(const double* S_in, const double* K_in, const double* r_in,
-                                 const double* tau_in, const double* sigma_in, const double* q_in,
-                                 const bool* call_in, double* price) {
+[[gnu::flatten]] Priced prices(const Markets& markets, Forms forms, double* price) {
     // Lanes out of the ranges below get a plain market of ones instead, so that nothing in
     // them overflows, divides by zero or reads outside a table; the double path prices them.
     constexpr double big = 1e300;
-    Mask ok = within(load(S_in), 0.0, big) & within(load(K_in), 0.0, big) &
-              within(load(r_in), -big, big) & within(load(tau_in), 0.0, big) &
-              within(load(sigma_in), 0.0, big) & within(load(q_in), -big, big);
+    Mask ok = within(load(markets.S), 0.0, big) & within(load(markets.K), 0.0, big) &
+              within(load(markets.r), -big, big) & within(load(markets.tau), 0.0, big) &
+              within(load(markets.sigma), 0.0, big) & within(load(markets.q), -big, big);
     const auto safe = [&ok](Lanes x) { return select(ok, x, 1.0); };
-    const Lanes S = safe(load(S_in));
-    const Lanes K = safe(load(K_in));
-    const Lanes r = safe(load(r_in));
-    const Lanes tau = safe(load(tau_in));
-    const Lanes sigma = safe(load(sigma_in));
-    const Lanes q = safe(load(q_in));
+    const Lanes S = safe(load(markets.S));
+    const Lanes K = safe(load(markets.K));
+    const Lanes r = safe(load(markets.r));
+    const Lanes tau = safe(load(markets.tau));
+    const Lanes sigma = safe(load(markets.sigma));
+    const Lanes q = safe(load(markets.q));
     // The discounting of the double path: S * exp(-q * tau), K * exp(-r * tau).
     const Lanes carry = (-q) * tau;
     const Lanes growth = (-r) * tau;
@@ -422,7 +418,7 @@ bool available() {
     ok = ok & within(Sq, 0x1p-500, 0x1p500) & within(Kr, 0x1p-500, 0x1p500) &
          within(s, 0x1p-500, 128.0);
     // The intrinsic value, exactly.
-    const Mask call = load_mask(call_in);
+    const Mask call = load_mask(markets.call);
     const dd::Pair<Lanes> forward = select(call, dd::two_sum(Sq, -Kr), dd::two_sum(Kr, -Sq));
     const dd::Pair<Lanes> base =
         select(forward.hi < Lanes(0.0), dd::Pair<Lanes>{0.0, 0.0}, forward);
@@ -439,35 +435,35 @@ bool available() {
     // u1 < 0 with s >= 1/8; the two with two tails need both tails in the table.
     const Lanes end = normal::kTableEnd;
     const Mask apart = Lanes(0.0) <= u1.hi;
-    const Lanes centre = dd::nearest_integer(u1.hi * tables::normal_steps_per_unit) /
-                         tables::normal_steps_per_unit;
-    const Mask close = and_not((1.0 + centre) / 128 < width, apart) & (u1.hi <= end);
-    const Mask two_tails = ((apart & ~close) | and_not(apart, Lanes(0.125) <= width)) &
+    const Lanes centre =
+        dd::nearest_integer(u1.hi * tables::normal_steps_per_unit) / tables::normal_steps_per_unit;
+    const Mask close = ok & and_not((1.0 + centre) / 128 < width, apart) & (u1.hi <= end);
+    const Mask two_tails = ok & ((apart & ~close) | and_not(apart, Lanes(0.125) <= width)) &
                            (u1.hi <= end) & (-end <= u1.hi) & (u2.hi <= end);
-    ok = ok & (close | two_tails);
-    const Mask tails = ok & two_tails;
-    const dd::Pair<Lanes> inside{0.5, 0.0};
-    const Scaled first = upper_tail(select(tails, select(apart, u1, dd::negate(u1)), inside));
-    const Scaled second = upper_tail(select(tails, u2, inside));
-    ok = ok & (close | (normal_exponent(first.e) & normal_exponent(second.e) &
-                        normal_exponent(second.e - first.e)));
-    dd::Pair<Lanes> value = select(
-        apart,
-        dd::times_power_of_two(time_value::tails_apart(lo, hi, first, second), first.e),
-        time_value::lower_less_tails(lo, hi, first, second));
-    if (any(ok & close)) {
-        const Mask pairs = ok & close;
+    dd::Pair<Lanes> value{0.0, 0.0};
+    Mask done = {};
+    if (forms == Forms::two_tails) {
+        const dd::Pair<Lanes> inside{0.5, 0.0};
+        const Scaled first =
+            upper_tail(select(two_tails, select(apart, u1, dd::negate(u1)), inside));
+        const Scaled second = upper_tail(select(two_tails, u2, inside));
+        done = two_tails & normal_exponent(first.e) & normal_exponent(second.e) &
+               normal_exponent(second.e - first.e);
+        value = select(
+            apart, dd::times_power_of_two(time_value::tails_apart(lo, hi, first, second), first.e),
+            time_value::lower_less_tails(lo, hi, first, second));
+    } else {
         // The other lanes get lo = 1, hi = 4, s = 1 (u1 > 0, inside the table).
-        const Scaled pair = close_pair_value(select(pairs, lo, 1.0), select(pairs, hi, 4.0),
-                                             select(pairs, width, 1.0));
-        ok = ok & (~close | normal_exponent(pair.e));
-        value = select(close, dd::times_power_of_two(pair.m, pair.e), value);
+        const Scaled pair = close_pair_value(select(close, lo, 1.0), select(close, hi, 4.0),
+                                             select(close, width, 1.0));
+        done = close & normal_exponent(pair.e);
+        value = dd::times_power_of_two(pair.m, pair.e);
     }
     const Lanes result = dd::add(base, value).hi;
     for (int i = 0; i < kBlocks; ++i) {
         _mm256_storeu_pd(price + 4 * i, result.v[i]);
     }
-    return bits(ok);
+    return {bits(done), forms == Forms::two_tails ? bits(close) : 0U};
 }
 
 }  // namespace nr::pricing::lanes
@@ -480,9 +476,8 @@ bool available() {
     return false;
 }
 
-unsigned prices(const double*, const double*, const double*, const double*, const double*,
-                const double*, const bool*, double*) {
-    return 0;
+Priced prices(const Markets&, Forms, double*) {
+    return {0, 0};
 }
 
 }  // namespace nr::pricing::lanes

@@ -9,10 +9,30 @@ bool available();
 // Markets per call of prices.
 constexpr int kWidth = 8;
 
-// The prices of kWidth markets (S, K, r, tau, sigma, q, call as bsm_price takes them, inputs
-// that bsm_price accepts), each the double bsm_price gives, in the lanes whose bit is set in
-// the result (bit l for lane l); the other lanes are left to bsm_price.
-unsigned prices(const double* S, const double* K, const double* r, const double* tau,
-                const double* sigma, const double* q, const bool* call, double* price);
+// kWidth markets as bsm_price takes them, element l of each array for market l.
+struct Markets {
+    const double* S;
+    const double* K;
+    const double* r;
+    const double* tau;
+    const double* sigma;
+    const double* q;
+    const bool* call;
+};
+
+// Which of the time value's forms (include/nr/pricing.hpp) a call of prices takes: the two
+// with two tails, or the first (a close pair), which costs about as much again.
+enum class Forms { two_tails, close_pair };
+
+// Bit l for market l: priced, or left to a call of the other forms.
+struct Priced {
+    unsigned done;
+    unsigned close_pair;
+};
+
+// The prices of markets that bsm_price accepts, each the double bsm_price gives, in the
+// lanes that `done` marks (price holds something else in the others); close_pair marks the
+// markets of the close-pair form when `forms` is two_tails. The rest are for bsm_price.
+Priced prices(const Markets& markets, Forms forms, double* price);
 
 }  // namespace nr::pricing::lanes

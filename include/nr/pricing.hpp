@@ -20,6 +20,8 @@
 // NaN passes through.
 #pragma once
 
+#include <cstddef>
+
 namespace nr::pricing {
 
 // The price is the intrinsic value of the discounted forward plus the time value, that of the
@@ -85,15 +87,16 @@ double bsm_implied_volatility(double price, double S, double K, double r, double
 // As bsm_price with Sq = F * exp(-r * tau) and Kr = K * exp(-r * tau).
 double black76_price(double F, double K, double r, double tau, double sigma, bool call = true);
 
-// Eight calls of bsm_price (black76_price) at once, element l of each array for call l: each
-// price is the double that call gives, bit for bit (x86-64 processors with AVX2 and FMA price
-// most markets on lanes of four). false, with price untouched, where any of the calls would
-// throw; the array forms' loops then make the calls one by one.
-inline constexpr int price_group_size = 8;
-bool bsm_price_group(const double* S, const double* K, const double* r, const double* tau,
-                     const double* sigma, const double* q, const bool* call, double* price);
-bool black76_price_group(const double* F, const double* K, const double* r, const double* tau,
-                         const double* sigma, const bool* call, double* price);
+// bsm_price (black76_price) over n markets, element i of each array for market i, each price
+// the double bsm_price gives, bit for bit (x86-64 processors with AVX2 and FMA price most
+// markets eight at a time). It stops before the first market bsm_price would throw for and
+// returns how many it priced (n where it takes them all). price must not overlap the inputs.
+std::size_t bsm_price_many(std::size_t n, const double* S, const double* K, const double* r,
+                           const double* tau, const double* sigma, const double* q,
+                           const bool* call, double* price);
+std::size_t black76_price_many(std::size_t n, const double* F, const double* K, const double* r,
+                               const double* tau, const double* sigma, const bool* call,
+                               double* price);
 
 // As bsm_implied_volatility, for black76_price.
 double black76_implied_volatility(double price, double F, double K, double r, double tau,

@@ -226,17 +226,17 @@ struct Loop {
     static constexpr std::size_t nin = sizeof...(Params);
     static constexpr std::size_t nout = std::size(Output<Result>::types);
 
-    // The core's form for a group of nr::pricing::price_group_size elements, where it has one
-    // (see group_of): the same results, computed together.
-    using Group = bool (*)(const Param<Params>*..., Result*);
-    static constexpr bool groupable =
-        std::is_same_v<Group, decltype(&nr::pricing::bsm_price_group)> ||
-        std::is_same_v<Group, decltype(&nr::pricing::black76_price_group)>;
-    static constexpr npy_intp group_size = nr::pricing::price_group_size;
+    // The core's form for arrays of elements, where it has one (see batch_of): the results of
+    // the function, up to the first element it rejects, and their count.
+    using Batch = std::size_t (*)(std::size_t, const Param<Params>*..., Result*);
+    static constexpr bool batched =
+        std::is_same_v<Batch, decltype(&nr::pricing::bsm_price_many)> ||
+        std::is_same_v<Batch, decltype(&nr::pricing::black76_price_many)>;
+    static constexpr npy_intp batch_size = 256;
 
     Function function;
     std::vector<const char*> keywords;
-    Group group = nullptr;
+    Batch batch = nullptr;
 
     template <class P, Count count>
     static auto read(const char* slot) {
@@ -382,29 +382,64 @@ struct Loop {
                 report.infinite |= (is_finite(std::get<Index>(given_arguments)) && ...);
             }
         };
-        // Whole groups from k on, while the group's form takes them; the first element left.
-        const auto run_groups = [&](npy_intp k) {
-            if constexpr (groupable) {
-                std::tuple<std::array<Param<Params>, group_size>...> lanes;
-                std::array<Result, group_size> results;
-                for (; loop.group != nullptr && k + group_size <= length; k += group_size) {
+        // Batches from k on, while the core's batch form takes their elements; the first
+        // element left. An argument that is a contiguous row of doubles is read in place, one
+        // value for all elements (a scalar) is copied once, any other element by element.
+        const auto run_batches = [&](npy_intp k) {
+            if constexpr (batched) {
+                if (loop.batch == nullptr) {
+                    return k;
+                }
+                std::tuple<std::array<Param<Params>, batch_size>...> copies;
+                const auto in_place = [&](auto index) {
+                    constexpr std::size_t I = decltype(index)::value;
+                    return std::is_same_v<ParamAt<I>,
+                                          typename Parameter<ParamAt<I>>::template Stored<count>> &&
+                           steps[I] == static_cast<npy_intp>(sizeof(ParamAt<I>)) &&
+                           reinterpret_cast<std::uintptr_t>(operand[I]) % alignof(ParamAt<I>) == 0;
+                };
+                const bool direct[] = {in_place(std::integral_constant<std::size_t, Index>{})...};
+                const auto fill = [&](auto index, npy_intp from, npy_intp n) {
+                    constexpr std::size_t I = decltype(index)::value;
+                    auto& copy = std::get<I>(copies);
+                    for (npy_intp l = 0; l < n; ++l) {
+                        copy[l] = Parameter<ParamAt<I>>::take(
+                            read<ParamAt<I>, count>(operand[I] + (from + l) * steps[I]),
+                            loop.keywords[I]);
+                    }
+                };
+                // Scalars once.
+                (void)((steps[Index] == 0
+                            ? (fill(std::integral_constant<std::size_t, Index>{}, 0, batch_size), 0)
+                            : 0) +
+                       ...);
+                std::array<Result, batch_size> results;
+                while (k < length) {
+                    const npy_intp n = std::min(batch_size, length - k);
                     try {
-                        for (npy_intp l = 0; l < group_size; ++l) {
-                            const auto given = arguments(k + l);
-                            ((std::get<Index>(lanes)[l] = std::get<Index>(given)), ...);
-                        }
+                        (void)((steps[Index] != 0 && !direct[Index]
+                                    ? (fill(std::integral_constant<std::size_t, Index>{}, k, n), 0)
+                                    : 0) +
+                               ...);
                     } catch (const std::invalid_argument&) {
-                        break;
+                        return k;  // for the elements one by one, which report it
                     }
-                    if (!loop.group(std::get<Index>(lanes).data()..., results.data())) {
-                        break;
-                    }
-                    for (npy_intp l = 0; l < group_size; ++l) {
+                    const auto done = static_cast<npy_intp>(loop.batch(
+                        static_cast<std::size_t>(n),
+                        (direct[Index] ? reinterpret_cast<const ParamAt<Index>*>(operand[Index] +
+                                                                                 k * steps[Index])
+                                       : std::get<Index>(copies).data())...,
+                        results.data()));
+                    for (npy_intp l = 0; l < done; ++l) {
                         if (!is_finite(results[l])) {
                             examine(k + l, results[l]);
                         }
                         Output<Result>::store(outputs(k + l).data(), results[l]);
                         write_code(k + l, 0);
+                    }
+                    k += done;
+                    if (done < n) {
+                        break;
                     }
                 }
             }
@@ -412,9 +447,9 @@ struct Loop {
         };
         npy_intp k = 0;
         while (k < length) {
-            k = run_groups(k);
-            // After a group the group's form refused, its elements one by one.
-            const npy_intp stop = groupable ? std::min(length, k + group_size) : length;
+            k = run_batches(k);
+            // The element a batch stopped at, on its own.
+            const npy_intp stop = batched ? std::min(length, k + 1) : length;
             try {
                 for (; k < stop; ++k) {
                     const Result result = std::apply(function, arguments(k));
@@ -547,18 +582,18 @@ UfuncTables make_tables(void* loop) {
     return tables;
 }
 
-// The core functions that have a form for groups of elements.
+// The core functions that have a form for arrays of elements.
 template <class Result, class... Params>
-typename Loop<Result, Params...>::Group group_of(Result (*function)(Params...)) {
-    using Group = typename Loop<Result, Params...>::Group;
-    if constexpr (std::is_same_v<Group, decltype(&nr::pricing::bsm_price_group)>) {
+typename Loop<Result, Params...>::Batch batch_of(Result (*function)(Params...)) {
+    using Batch = typename Loop<Result, Params...>::Batch;
+    if constexpr (std::is_same_v<Batch, decltype(&nr::pricing::bsm_price_many)>) {
         if (function == &nr::pricing::bsm_price) {
-            return &nr::pricing::bsm_price_group;
+            return &nr::pricing::bsm_price_many;
         }
     }
-    if constexpr (std::is_same_v<Group, decltype(&nr::pricing::black76_price_group)>) {
+    if constexpr (std::is_same_v<Batch, decltype(&nr::pricing::black76_price_many)>) {
         if (function == &nr::pricing::black76_price) {
-            return &nr::pricing::black76_price_group;
+            return &nr::pricing::black76_price_many;
         }
     }
     return nullptr;
@@ -568,7 +603,7 @@ template <class Result, class... Params>
 UfuncRecord* make_record(const char* name, const char* doc, Result (*function)(Params...),
                          std::vector<const char*> keywords) {
     using L = Loop<Result, Params...>;
-    auto loop = std::make_shared<L>(L{function, std::move(keywords), group_of(function)});
+    auto loop = std::make_shared<L>(L{function, std::move(keywords), batch_of(function)});
     return new UfuncRecord{name,
                            doc,
                            static_cast<int>(L::nin),
