@@ -179,6 +179,8 @@ double amortization_linear(double cost, Date date_purchased, Date first_period, 
     return std::isnan(p) || std::isnan(n) ? std::numeric_limits<double>::quiet_NaN() : 0.0;
 }
 
+constexpr std::int64_t kMostPeriodSteps = std::int64_t{1} << 20;
+
 double amortization_degressive(double cost, Date date_purchased, Date first_period, double salvage,
                                double period, double rate, Basis basis) {
     const double years =
@@ -198,6 +200,12 @@ double amortization_degressive(double cost, Date date_purchased, Date first_peri
     // The loop ends long before a count that no int64 holds: round(r * v) reaches 0.
     const std::int64_t last = p < 9e18 ? static_cast<std::int64_t>(p) : INT64_MAX;
     for (std::int64_t k = 1; k <= last; ++k) {
+        // Each period takes about r of the book value, so the steps end about log(v) / r
+        // periods on, where v falls below the salvage or no depreciation is left: a life so
+        // long that they would pass 2^20 periods (rates below about 1e-3 with a period beyond)
+        // is refused rather than stepped through for hours.
+        reject_if(k > kMostPeriodSteps,
+                  "rate gives too long a life to step through period by period");
         d = std::round(r * v);
         rest = rest - d;
         if (rest < 0.0) {

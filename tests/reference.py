@@ -1663,6 +1663,7 @@ def amortization_degressive(cost, date_purchased, first_period, salvage, period,
         return math.nan
     k = 1.0
     while k <= p:
+        require(k > 2.0**20, "rate gives too long a life to step through period by period")
         d = _round_half_away(r * v)
         rest = rest - d
         if rest < 0.0:

@@ -179,6 +179,11 @@ def test_variable_declining_balance_of_a_long_life_is_one_call():
             lambda: dep.amortization_degressive(100, *BOUGHT, 10, 1, 0.15, 5),
             "basis 5, actual/actual isda, is year_fraction's alone",
         ),
+        # A life so long that the periods would step on for hours.
+        (
+            lambda: dep.amortization_degressive(6e16, *BOUGHT, 0, 1e9, 1e-5),
+            "rate gives too long a life to step through period by period",
+        ),
         # Lives (1 / rate) without a coefficient in the French rules: below 3 years, 4 to 5.
         *[
             (

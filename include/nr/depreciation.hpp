@@ -82,7 +82,9 @@ double amortization_linear(double cost, Date date_purchased, Date first_period, 
 // round(v * 0.5) of the book value before it, and every later period 0.0. Where d falls
 // below the last bit of v (v - d == v), the later periods take that d until R, falling by d a
 // period, runs out: period k + j takes d for j <= floor(R / d), round(v * 0.5) at the next,
-// 0.0 after. Its cost grows with period, to at most the periods in which v still falls.
+// 0.0 after. Its cost grows with period, to at most the periods in which v still falls; a
+// schedule that would step through more than 2^20 periods (a life of thousands of years and a
+// period beyond) throws "rate gives too long a life to step through period by period".
 double amortization_degressive(double cost, Date date_purchased, Date first_period, double salvage,
                                double period, double rate, Basis basis = Basis::us_30_360);
 
