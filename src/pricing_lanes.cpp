@@ -14,6 +14,8 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "double_double.hpp"
 #include "normal.hpp"
 #include "tables.hpp"
@@ -25,6 +27,7 @@ namespace {
 // Lanes of doubles in blocks of four (two blocks, so that the two chains of each step run
 // side by side).
 constexpr int kBlocks = 2;
+constexpr std::ptrdiff_t kBlock = 4;  // lanes per block
 static_assert(4 * kBlocks == kWidth, "blocks of four lanes");
 
 template <class Block, class Operation>
@@ -361,13 +364,13 @@ Scaled close_pair_value(Lanes lo, Lanes hi, Lanes s) {
 }
 
 Lanes load(const double* values) {
-    return lanes([&](int i) { return _mm256_loadu_pd(values + 4 * i); });
+    return lanes([&](int i) { return _mm256_loadu_pd(values + kBlock * i); });
 }
 
 Mask load_mask(const bool* flags) {
     Mask m;
     each(m.v, [&](int i) {
-        const bool* f = flags + 4 * i;
+        const bool* f = flags + kBlock * i;
         return _mm256_castsi256_pd(
             _mm256_set_epi64x(f[3] ? -1 : 0, f[2] ? -1 : 0, f[1] ? -1 : 0, f[0] ? -1 : 0));
     });
@@ -461,7 +464,7 @@ bool available() {
     }
     const Lanes result = dd::add(base, value).hi;
     for (int i = 0; i < kBlocks; ++i) {
-        _mm256_storeu_pd(price + 4 * i, result.v[i]);
+        _mm256_storeu_pd(price + kBlock * i, result.v[i]);
     }
     return {bits(done), forms == Forms::two_tails ? bits(close) : 0U};
 }

@@ -10,7 +10,7 @@ import textwrap
 
 import pytest
 
-from pynumerra import options, pricing
+from pynumerra import options, pricing, vectorized
 
 import reference
 from support import interrupted_while
@@ -208,6 +208,54 @@ def test_prices_are_within_two_ulps_of_the_formula_everywhere():
     assert float(exact) == pytest.approx(7.396806642223796e-187, rel=1e-15, abs=0)
     price = pricing.bsm_price(*FAR_OUT_OF_THE_MONEY)
     assert price == pytest.approx(float(exact), rel=1e-12, abs=0)
+
+
+def markets_for_the_array_loops(count, seed):
+    """Columns S, K, r, tau, sigma, q, call: books of ordinary markets, markets from every
+    corner of the range, and the edges of the forms the array loops take together (s at 1/8,
+    close pairs, tails near the table's end, exponents near the least normal double)."""
+    rng = np.random.default_rng(seed)
+    corners = list(markets_across_the_range(count, seed))
+    S = np.concatenate([rng.uniform(50, 150, count), [c[0] for c in corners]])
+    K = np.concatenate([rng.uniform(50, 150, count), [c[1] for c in corners]])
+    r = np.concatenate([rng.uniform(-0.1, 0.3, count), np.zeros(count)])
+    q = np.concatenate([rng.uniform(-0.1, 0.3, count), np.zeros(count)])
+    tau = np.concatenate([10.0 ** rng.uniform(-4, 1.5, count), np.ones(count)])
+    sigma = np.concatenate([10.0 ** rng.uniform(-3, 0.5, count), [c[2] for c in corners]])
+    call = rng.random(2 * count) < 0.5
+    edges = np.array(
+        [
+            [100.0, 101.0, 0.0, 1.0, math.nextafter(0.125, 0), 0.0],
+            [100.0, 101.0, 0.0, 1.0, 0.125, 0.0],
+            [1.0, math.exp(0.25), 0.0, 1.0, 1.0 / 128, 0.0],
+            [1.0, math.exp(37.6 * 0.5), 0.0, 1.0, 0.5, 0.0],  # exp(-u1^2 / 2) near 2^-1022
+            [1.0, math.exp(54.0 * 0.3), 0.0, 1.0, 0.3, 0.0],  # u1 near the table's end
+            [2.0**-500, 2.0**-499, 0.0, 1.0, 0.2, 0.0],
+            [2.0**500, 2.0**499, 0.0, 1.0, 0.2, 0.0],
+            [100.0, 100.0, 700.0, 1.0, 0.2, -700.0],
+            [100.0, 100.0, 0.0, 0.0, 0.2, 0.0],
+            [100.0, 100.0, 0.0, 1.0, 0.0, 0.0],
+            [math.nan, 100.0, 0.0, 1.0, 0.2, 0.0],
+            [math.inf, 100.0, 0.0, 1.0, 0.2, 0.0],
+        ]
+    )
+    columns = [np.concatenate([c, e]) for c, e in zip([S, K, r, tau, sigma, q], edges.T)]
+    return [*columns, np.concatenate([call, np.arange(len(edges)) % 2 == 0])]
+
+
+def test_array_prices_are_each_calls_double_bit_for_bit():
+    # The array loops price most markets several at a time; every element must still be the
+    # double of its own call.
+    S, K, r, tau, sigma, q, call = markets_for_the_array_loops(20_000, 17)
+    rows = list(zip(S.tolist(), K.tolist(), r.tolist(), tau.tolist(), sigma.tolist(),
+                    q.tolist(), call.tolist()))  # fmt: skip
+    with np.errstate(all="ignore"):
+        prices = vectorized.pricing.bsm_price(S, K, r, tau, sigma, q, call)
+        forwards = vectorized.pricing.black76_price(S, K, r, tau, sigma, call)
+    expected = [pricing.bsm_price(*row) for row in rows]
+    expected_forwards = [pricing.black76_price(*row[:5], row[6]) for row in rows]
+    assert [p.hex() for p in prices.tolist()] == [e.hex() for e in expected]
+    assert [p.hex() for p in forwards.tolist()] == [e.hex() for e in expected_forwards]
 
 
 def exact_greeks(S, K, r, tau, sigma, q, call):

@@ -388,3 +388,82 @@ def test_a_tree_too_large_for_memory_raises_memory_error():
     run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
     assert run.stdout.split() == ["MemoryError"] * 2
+
+
+# A loop of at least two parts of 32,768 elements runs its parts side by side, one per
+# processor; each element must still be what a short loop gives, and every part's
+# rejections, NaN and IEEE flags reported as one loop's.
+PART = 32_768
+LONG = 3 * PART + 5
+
+
+def in_short_calls(function, *columns, **options):
+    """The same elements through calls of 1,000 elements, each run in one piece."""
+    pieces = [
+        function(*(c[i : i + 1000] for c in columns), **options)
+        for i in range(0, len(columns[0]), 1000)
+    ]
+    if isinstance(pieces[0], tuple):
+        return tuple(np.concatenate(parts) for parts in zip(*pieces, strict=True))
+    return np.concatenate(pieces)
+
+
+def same_elements(a, b):
+    if isinstance(a, tuple):
+        return all(same_elements(x, y) for x, y in zip(a, b, strict=True))
+    if a.dtype == np.float64:
+        return np.array_equal(a.view(np.uint64), b.view(np.uint64))
+    return np.array_equal(a, b)
+
+
+def long_columns(seed):
+    rng = np.random.default_rng(seed)
+    spot = rng.uniform(50, 150, LONG)
+    spot[rng.random(LONG) < 0.01] = np.nan
+    strike = rng.uniform(50, 150, LONG)
+    tau, sigma = rng.uniform(0.01, 3, LONG), rng.uniform(0.05, 0.8, LONG)
+    return spot, strike, tau, sigma
+
+
+# Each function's arguments from the columns spot, strike, tau and sigma.
+LONG_CALLS = {
+    v.pricing.bsm_price: lambda S, K, tau, sigma: (S, K, 0.03, tau, sigma),
+    v.pricing.black76_price: lambda S, K, tau, sigma: (S, K, 0.03, tau, sigma, S > K),
+    v.pricing.bsm_delta: lambda S, K, tau, sigma: (S, K, 0.03, tau, sigma),
+    v.options.check_put_call_parity: lambda S, K, tau, sigma: (S, K, tau, sigma, 0.05, 1.0),
+    v.options.payoff_binomial_call: lambda S, K, tau, sigma: (S, K, tau),
+}
+
+
+@pytest.mark.parametrize("function", LONG_CALLS, ids=lambda f: f.__name__)
+def test_a_long_loop_gives_each_element_what_short_loops_give(function):
+    arrays = np.broadcast_arrays(*LONG_CALLS[function](*long_columns(len(function.__name__))))
+    assert same_elements(function(*arrays), in_short_calls(function, *arrays))
+
+
+def test_every_part_of_a_long_loop_reports_its_rejections_and_flags():
+    r = np.full(LONG, 0.2)
+    r[[2 * PART + 3, PART + 9, LONG - 1]] = 0.1  # in the second, third and last parts
+    with pytest.raises(ValueError, match=rf"^g must be less than r \(at index {PART + 9}\)$"):
+        v.equity.ddm_gordon_growth(2.0, r, 0.15)
+    with v.errstate(rejected="warn"), warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        quiet = v.equity.ddm_gordon_growth(2.0, r, 0.15)
+    assert [str(w.message) for w in caught] == [
+        f"g must be less than r (at index {PART + 9}): 3 rejected elements are NaN"
+    ]
+    assert np.flatnonzero(np.isnan(quiet)).tolist() == [PART + 9, 2 * PART + 3, LONG - 1]
+    with pytest.warns(RuntimeWarning, match="invalid value encountered in ddm_gordon_growth"):
+        u.equity.ddm_gordon_growth(2.0, r, 0.15)
+    # A division by zero in the third part is reported as one, an overflow in the second as
+    # an overflow, as a loop in one piece reports them.
+    rate = np.full(LONG, 0.05)
+    rate[2 * PART + 1] = -1.0
+    with np.errstate(divide="raise", over="ignore"), pytest.raises(FloatingPointError):
+        v.equity.ddm_single_period(0.0, 1.0, rate)
+    with np.errstate(divide="ignore", over="raise"):
+        assert np.isinf(v.equity.ddm_single_period(0.0, 1.0, rate)[2 * PART + 1])
+    growth = np.full(LONG, 0.05)
+    growth[PART + 1] = 1000.0
+    with np.errstate(over="raise"), pytest.raises(FloatingPointError):
+        v.rates.compound_continuous(1.0, growth, 1.0)

@@ -22,6 +22,7 @@
 #include <numpy/arrayscalars.h>
 #include <numpy/ufuncobject.h>
 #include <pybind11/pybind11.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -37,6 +38,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -220,6 +223,19 @@ struct RejectionTally {
     }
 };
 
+// The processors this process may run on (its affinity mask), counted once.
+inline npy_intp available_processors() {
+    static const npy_intp count = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0) {
+            return static_cast<npy_intp>(CPU_COUNT(&set));
+        }
+        return static_cast<npy_intp>(std::thread::hardware_concurrency());
+    }();
+    return std::max<npy_intp>(1, count);
+}
+
 template <class Result, class... Params>
 struct Loop {
     using Function = Result (*)(Params...);
@@ -233,10 +249,22 @@ struct Loop {
         std::is_same_v<Batch, decltype(&nr::pricing::bsm_price_many)> ||
         std::is_same_v<Batch, decltype(&nr::pricing::black76_price_many)>;
     static constexpr npy_intp batch_size = 256;
+    // The elements of a part of a long loop, run in one thread.
+    static constexpr npy_intp part_size = 1 << 15;
+
+    // Parts of a loop of `length` elements to run side by side: one per processor this
+    // process may run on, for loops of at least two parts.
+    static npy_intp parallel_parts(npy_intp length) {
+        return std::max<npy_intp>(1,
+                                  std::min<npy_intp>(available_processors(), length / part_size));
+    }
 
     Function function;
     std::vector<const char*> keywords;
     Batch batch = nullptr;
+    // Whether long loops run in parts side by side (not the long-running functions, whose
+    // calls each check for Ctrl-C and take the memory they need).
+    bool parallel = true;
 
     template <class P, Count count>
     static auto read(const char* slot) {
@@ -374,18 +402,32 @@ struct Loop {
             ++tally->loops;
         }
         FloatingPointReport report;
-        const auto examine = [&](npy_intp k, const Result& result) {
+        // What a run over some elements found, for the report and the tally: a thread's own,
+        // added to the loop's after it.
+        struct Findings {
+            bool invalid = false;
+            bool infinite = false;
+            std::size_t rejections = 0;
+        };
+        const auto examine = [&](npy_intp k, const Result& result, Findings& found) {
             const auto given_arguments = arguments(k);
             if (is_nan(result)) {
-                report.invalid |= !(is_nan(std::get<Index>(given_arguments)) || ...);
+                found.invalid |= !(is_nan(std::get<Index>(given_arguments)) || ...);
             } else {
-                report.infinite |= (is_finite(std::get<Index>(given_arguments)) && ...);
+                found.infinite |= (is_finite(std::get<Index>(given_arguments)) && ...);
             }
         };
-        // Batches from k on, while the core's batch form takes their elements; the first
-        // element left. An argument that is a contiguous row of doubles is read in place, one
-        // value for all elements (a scalar) is copied once, any other element by element.
-        const auto run_batches = [&](npy_intp k) {
+        const auto store = [&](npy_intp k, const Result& result, Findings& found) {
+            if (!is_finite(result)) {
+                examine(k, result, found);
+            }
+            Output<Result>::store(outputs(k).data(), result);
+            write_code(k, 0);
+        };
+        // Batches from k on, while the batch form takes their elements: the first element
+        // left. An argument that is a contiguous row of doubles is read in place, one value
+        // for all elements (a scalar) is copied once, any other element by element.
+        const auto run_batches = [&](npy_intp k, npy_intp end, Findings& found) {
             if constexpr (batched) {
                 if (loop.batch == nullptr) {
                     return k;
@@ -408,75 +450,134 @@ struct Loop {
                             loop.keywords[I]);
                     }
                 };
-                // Scalars once.
-                (void)((steps[Index] == 0
-                            ? (fill(std::integral_constant<std::size_t, Index>{}, 0, batch_size), 0)
-                            : 0) +
-                       ...);
                 std::array<Result, batch_size> results;
-                while (k < length) {
-                    const npy_intp n = std::min(batch_size, length - k);
-                    try {
+                try {
+                    // Scalars once.
+                    (void)((steps[Index] == 0 ? (fill(std::integral_constant<std::size_t, Index>{},
+                                                      0, batch_size),
+                                                 0)
+                                              : 0) +
+                           ...);
+                    while (k < end) {
+                        const npy_intp n = std::min(batch_size, end - k);
                         (void)((steps[Index] != 0 && !direct[Index]
                                     ? (fill(std::integral_constant<std::size_t, Index>{}, k, n), 0)
                                     : 0) +
                                ...);
-                    } catch (const std::invalid_argument&) {
-                        return k;  // for the elements one by one, which report it
-                    }
-                    const auto done = static_cast<npy_intp>(loop.batch(
-                        static_cast<std::size_t>(n),
-                        (direct[Index] ? reinterpret_cast<const ParamAt<Index>*>(operand[Index] +
-                                                                                 k * steps[Index])
-                                       : std::get<Index>(copies).data())...,
-                        results.data()));
-                    for (npy_intp l = 0; l < done; ++l) {
-                        if (!is_finite(results[l])) {
-                            examine(k + l, results[l]);
+                        const auto done = static_cast<npy_intp>(
+                            loop.batch(static_cast<std::size_t>(n),
+                                       (direct[Index] ? reinterpret_cast<const ParamAt<Index>*>(
+                                                            operand[Index] + k * steps[Index])
+                                                      : std::get<Index>(copies).data())...,
+                                       results.data()));
+                        for (npy_intp l = 0; l < done; ++l) {
+                            store(k + l, results[l], found);
                         }
-                        Output<Result>::store(outputs(k + l).data(), results[l]);
-                        write_code(k + l, 0);
+                        k += done;
+                        if (done < n) {
+                            break;
+                        }
                     }
-                    k += done;
-                    if (done < n) {
-                        break;
-                    }
+                } catch (const std::invalid_argument&) {
+                    // for the elements one by one, which report it
                 }
+            } else {
+                static_cast<void>(end);
+                static_cast<void>(found);
             }
             return k;
         };
-        npy_intp k = 0;
-        while (k < length) {
-            k = run_batches(k);
-            // The element a batch stopped at, on its own.
-            const npy_intp stop = batched ? std::min(length, k + 1) : length;
-            try {
-                for (; k < stop; ++k) {
-                    const Result result = std::apply(function, arguments(k));
-                    if (!is_finite(result)) {
-                        examine(k, result);
+        // Elements [k, end): batches where the function has a batch form, one by one after an
+        // element the batch form leaves, and each rejection as the loop's kind reports it.
+        // Any other failure becomes the Python error, where `here` (the calling thread);
+        // elsewhere the run stops before that element, for the calling thread: the index
+        // it stopped at, or end.
+        const auto run_range = [&](npy_intp k, npy_intp end, Findings& found, bool here) {
+            while (k < end) {
+                k = run_batches(k, end, found);
+                // The element a batch stopped at, on its own.
+                const npy_intp stop = batched ? std::min(end, k + 1) : end;
+                try {
+                    for (; k < stop; ++k) {
+                        store(k, std::apply(function, arguments(k)), found);
                     }
-                    Output<Result>::store(outputs(k).data(), result);
+                } catch (const std::invalid_argument& rejection) {
+                    Output<Result>::store_rejected(outputs(k).data());
+                    if constexpr (rejected == Rejected::coded) {
+                        write_code(k, RejectionMessages::instance().code(rejection.what()));
+                    } else if constexpr (rejected == Rejected::counted) {
+                        ++found.rejections;
+                    } else {
+                        found.invalid = true;
+                    }
+                    ++k;
+                } catch (const std::exception& failure) {
+                    if (!here) {
+                        return k;
+                    }
+                    Output<Result>::store_rejected(outputs(k).data());
                     write_code(k, 0);
+                    raise_failure(failure);
+                    ++k;
                 }
-            } catch (const std::invalid_argument& rejection) {
-                Output<Result>::store_rejected(outputs(k).data());
-                if constexpr (rejected == Rejected::coded) {
-                    write_code(k, RejectionMessages::instance().code(rejection.what()));
-                } else if constexpr (rejected == Rejected::counted) {
-                    if (tally != nullptr) {
-                        ++tally->rejected;
-                    }
-                } else {
-                    report.invalid = true;
-                }
-                ++k;
-            } catch (const std::exception& failure) {
-                Output<Result>::store_rejected(outputs(k).data());
-                write_code(k, 0);
-                raise_failure(failure);
-                ++k;
             }
+            return end;
+        };
+        Findings found;
+        npy_intp k = 0;
+        // A long loop in rounds, each round's parts run side by side, one per processor (the
+        // first in this thread), each thread with its own findings and floating-point flags.
+        const npy_intp parts = loop.parallel && !rows ? parallel_parts(length) : 1;
+        if (parts > 1) {
+            struct Part {
+                npy_intp begin;
+                npy_intp end;
+                npy_intp reached;
+                Findings found;
+                int flags;
+            };
+            std::vector<Part> round(static_cast<std::size_t>(parts));
+            for (; k < length; k += parts * part_size) {
+                for (npy_intp p = 0; p < parts; ++p) {
+                    const npy_intp begin = std::min(length, k + p * part_size);
+                    round[p] = {begin, std::min(length, begin + part_size), begin, {}, 0};
+                }
+                const auto run_part = [&](Part& part) {
+                    std::feclearexcept(FE_ALL_EXCEPT);
+                    part.reached = run_range(part.begin, part.end, part.found, false);
+                    part.flags = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW);
+                };
+                {
+                    std::vector<std::thread> helpers;
+                    for (npy_intp p = 1; p < parts && round[p].begin < length; ++p) {
+                        try {
+                            helpers.emplace_back(run_part, std::ref(round[p]));
+                        } catch (const std::system_error&) {
+                            break;  // no more threads to be had: the rest below, here
+                        }
+                    }
+                    Part& first = round[0];
+                    first.reached = run_range(first.begin, first.end, first.found, true);
+                    for (std::thread& helper : helpers) {
+                        helper.join();
+                    }
+                }
+                for (Part& part : round) {
+                    part.reached = run_range(part.reached, part.end, part.found, true);
+                    found.invalid |= part.found.invalid;
+                    found.infinite |= part.found.infinite;
+                    found.rejections += part.found.rejections;
+                    if (part.flags != 0) {
+                        std::feraiseexcept(part.flags);
+                    }
+                }
+            }
+        }
+        run_range(k, length, found, true);
+        report.invalid |= found.invalid;
+        report.infinite |= found.infinite;
+        if (tally != nullptr) {
+            tally->rejected += found.rejections;
         }
     }
 
@@ -601,9 +702,9 @@ typename Loop<Result, Params...>::Batch batch_of(Result (*function)(Params...)) 
 
 template <class Result, class... Params>
 UfuncRecord* make_record(const char* name, const char* doc, Result (*function)(Params...),
-                         std::vector<const char*> keywords) {
+                         std::vector<const char*> keywords, bool parallel) {
     using L = Loop<Result, Params...>;
-    auto loop = std::make_shared<L>(L{function, std::move(keywords), batch_of(function)});
+    auto loop = std::make_shared<L>(L{function, std::move(keywords), batch_of(function), parallel});
     return new UfuncRecord{name,
                            doc,
                            static_cast<int>(L::nin),
@@ -1166,7 +1267,9 @@ private:
     void define(const char* name, Result (*function)(Params...), const char* doc, bool direct,
                 const Extra&... extra) {
         static_assert(sizeof...(Extra) >= sizeof...(Params), "name every parameter");
-        UfuncRecord* record = make_record(name, doc, function, keyword_names(extra...));
+        // A long-running function is the one that is not called directly.
+        UfuncRecord* record =
+            make_record(name, doc, function, keyword_names(extra...), /*parallel=*/direct);
         records_.emplace_back(name, record);
         using Annotation = typename Output<Result>::Annotation;
         functions_.def(
