@@ -8,6 +8,7 @@ check that the benchmark works, not for timing.
 """
 
 import argparse
+import contextlib
 import datetime
 import math
 import os
@@ -610,6 +611,17 @@ def numpy_black76_price(F, K, r, tau, sigma):
     return np.exp(-r * tau) * (F * ndtr(d1) - K * ndtr(d1 - s))
 
 
+@contextlib.contextmanager
+def one_processor():
+    """This process on one processor, for the timings of a loop that runs in one piece."""
+    allowed = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {min(allowed)})
+    try:
+        yield
+    finally:
+        os.sched_setaffinity(0, allowed)
+
+
 def option_books():
     """Books of random markets against the NumPy-and-scipy expression a user would write."""
     n = 1_000 if SMOKE else 1_000_000
@@ -620,9 +632,12 @@ def option_books():
     ns_["prices"] = v_pricing.bsm_price(ns_["S"], ns_["K"], 0.03, ns_["tau"], ns_["sigma"], 0.01)
     print(f"## Option pricing: books of {n:,} random markets (ns per element)\n")
     print("Spot and strike 50 to 150, `tau` 0.01 to 3, `sigma` 0.05 to 0.8; the NumPy column is")
-    print("the expression with `scipy.special.ndtr`.\n")
-    print("| function | pynumerra.vectorized | NumPy and scipy | pynumerra / NumPy |")
-    print("|---|---|---|---|")
+    print("the expression with `scipy.special.ndtr`. A loop this long runs in parts side by side,")
+    print(f"one per processor ({len(os.sched_getaffinity(0))} here); the next column is the same")
+    print("call on one processor.\n")
+    print("| function | pynumerra.vectorized | on one processor | NumPy and scipy "
+          "| pynumerra / NumPy |")  # fmt: skip
+    print("|---|---|---|---|---|")
     rows = [
         ("bsm_price", "v.bsm_price(S, K, r, tau, sigma, q)", "np_bsm(S, K, r, tau, sigma, q)"),
         ("black76_price", "v.black76_price(S, K, r, tau, sigma)", "np_b76(S, K, r, tau, sigma)"),
@@ -630,9 +645,11 @@ def option_books():
     ]  # fmt: skip
     for name, ours, theirs in rows:
         t_ours = seconds(ours, ns_, budget=1.0, repeats=3) / n
+        with one_processor():
+            t_one = seconds(ours, ns_, budget=1.0, repeats=3) / n
         t_theirs = seconds(theirs, ns_, budget=1.0, repeats=3) / n if theirs else None
         print(
-            f"| {name} | {ns(t_ours)} | {ns(t_theirs) if theirs else 'n/a'} "
+            f"| {name} | {ns(t_ours)} | {ns(t_one)} | {ns(t_theirs) if theirs else 'n/a'} "
             f"| {ratio(t_ours, t_theirs) if theirs else 'n/a'} |"
         )
     print()

@@ -3,9 +3,9 @@
 // headers and taken here on lanes of four doubles, so that each lane gives the double a call
 // gives. A fused multiply-add gives the error of a product exactly, as Dekker's split does
 // wherever that neither overflows nor underflows; the lanes take the markets whose values
-// stay in such ranges and whose time value has one of the two forms with two tails, and
-// leave the others (the first and third forms of include/nr/pricing.hpp, the limits, the
-// extremes) to the double path.
+// stay in such ranges, in the time value's forms of include/nr/pricing.hpp but the third
+// (u1 < 0 with s < 1/8), and leave the others (that form, the limits, the extremes) to the
+// double path. The two forms with two tails run in one call, the close pairs in another.
 #define NUMERRA_ISA avx2
 
 #include "pricing_lanes.hpp"

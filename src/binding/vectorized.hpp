@@ -223,17 +223,23 @@ struct RejectionTally {
     }
 };
 
-// The processors this process may run on (its affinity mask), counted once.
+// The core's forms over arrays of elements, beside the functions they compute: each takes
+// the count and a pointer per parameter and gives its results up to the first element it
+// rejects, and their count (see the batch loop in Loop::run).
+inline constexpr std::tuple batch_forms{
+    std::pair{&nr::pricing::bsm_price, &nr::pricing::bsm_price_many},
+    std::pair{&nr::pricing::black76_price, &nr::pricing::black76_price_many},
+};
+
+// The processors this process may run on now (its affinity mask, which taskset or a
+// scheduler may narrow).
 inline npy_intp available_processors() {
-    static const npy_intp count = [] {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (sched_getaffinity(0, sizeof set, &set) == 0) {
-            return static_cast<npy_intp>(CPU_COUNT(&set));
-        }
-        return static_cast<npy_intp>(std::thread::hardware_concurrency());
-    }();
-    return std::max<npy_intp>(1, count);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max<npy_intp>(1, std::thread::hardware_concurrency());
 }
 
 template <class Result, class... Params>
@@ -245,9 +251,9 @@ struct Loop {
     // The core's form for arrays of elements, where it has one (see batch_of): the results of
     // the function, up to the first element it rejects, and their count.
     using Batch = std::size_t (*)(std::size_t, const Param<Params>*..., Result*);
-    static constexpr bool batched =
-        std::is_same_v<Batch, decltype(&nr::pricing::bsm_price_many)> ||
-        std::is_same_v<Batch, decltype(&nr::pricing::black76_price_many)>;
+    static constexpr bool batched = std::apply(
+        [](auto... form) { return (std::is_same_v<Batch, decltype(form.second)> || ...); },
+        batch_forms);
     static constexpr npy_intp batch_size = 256;
     // The elements of a part of a long loop, run in one thread.
     static constexpr npy_intp part_size = 1 << 15;
@@ -255,8 +261,7 @@ struct Loop {
     // Parts of a loop of `length` elements to run side by side: one per processor this
     // process may run on, for loops of at least two parts.
     static npy_intp parallel_parts(npy_intp length) {
-        return std::max<npy_intp>(1,
-                                  std::min<npy_intp>(available_processors(), length / part_size));
+        return length < 2 * part_size ? 1 : std::min(available_processors(), length / part_size);
     }
 
     Function function;
@@ -356,15 +361,27 @@ struct Loop {
         }
     }
 
-    // NumPy's inner loop: `dimensions[0]` elements (or rows), operand i's `strides[i]` bytes
-    // apart. Contiguous operands (the common case) get a loop whose steps are constants. The
-    // elements run in one tight loop; a rejection leaves it, is written, and the loop goes on
-    // after it. A result that is not finite is examined before it is stored, while an output
-    // that shares an input's memory still holds the arguments.
+    // What a run over some elements found, for the report and the tally: a thread's own,
+    // added to the loop's after it.
+    struct Findings {
+        bool invalid = false;
+        bool infinite = false;
+        std::size_t rejections = 0;
+    };
+
+    // Elements [k, end) of NumPy's inner loop (`dimensions[0]` elements or rows, operand i's
+    // `strides[i]` bytes apart), what they find added to `found`. Contiguous operands (the
+    // common case) get a loop whose steps are constants. The elements run in one tight loop;
+    // a rejection leaves it, is written, and the loop goes on after it. A result that is not
+    // finite is examined before it is stored, while an output that shares an input's memory
+    // still holds the arguments. Batches where the function has a batch form; one by one
+    // after an element the batch form leaves. Any other failure becomes the Python error
+    // where `here` (the calling thread); elsewhere the run stops before that element, for
+    // the calling thread: the index it stopped at, or end.
     template <Count count, Rejected rejected, bool contiguous, std::size_t... Index>
-    static void run(char** args, const npy_intp* dimensions, const npy_intp* strides, void* data,
-                    std::index_sequence<Index...>) {
-        const Loop& loop = *static_cast<const Loop*>(data);
+    static npy_intp run_elements(char** args, const npy_intp* dimensions, const npy_intp* strides,
+                                 const Loop& loop, npy_intp k, npy_intp end, Findings& found,
+                                 bool here, std::index_sequence<Index...>) {
         const Function function = loop.function;
         constexpr std::size_t n = operands<rejected>;
         char* operand[n];  // locals, so that the core's call cannot be thought to change them
@@ -372,7 +389,6 @@ struct Loop {
         npy_intp steps[n];
         const npy_intp* given = contiguous ? sizes<count>.data() : strides;
         std::copy(given, given + n, steps);
-        const npy_intp length = dimensions[0];
         std::array<char*, nout> first_output;
         std::array<npy_intp, nout> output_step;
         for (std::size_t i = 0; i < nout; ++i) {
@@ -395,19 +411,6 @@ struct Loop {
         const auto arguments = [&](npy_intp k) {
             return std::tuple<ArgumentAt<Index>...>{loop.argument<Index, count, rejected>(
                 operand, dimensions, steps, strides, k, buffers)...};
-        };
-        RejectionTally* const tally =
-            rejected == Rejected::counted ? RejectionTally::current() : nullptr;
-        if (tally != nullptr) {
-            ++tally->loops;
-        }
-        FloatingPointReport report;
-        // What a run over some elements found, for the report and the tally: a thread's own,
-        // added to the loop's after it.
-        struct Findings {
-            bool invalid = false;
-            bool infinite = false;
-            std::size_t rejections = 0;
         };
         const auto examine = [&](npy_intp k, const Result& result, Findings& found) {
             const auto given_arguments = arguments(k);
@@ -487,46 +490,57 @@ struct Loop {
             }
             return k;
         };
-        // Elements [k, end): batches where the function has a batch form, one by one after an
-        // element the batch form leaves, and each rejection as the loop's kind reports it.
-        // Any other failure becomes the Python error, where `here` (the calling thread);
-        // elsewhere the run stops before that element, for the calling thread: the index
-        // it stopped at, or end.
-        const auto run_range = [&](npy_intp k, npy_intp end, Findings& found, bool here) {
-            while (k < end) {
-                k = run_batches(k, end, found);
-                // The element a batch stopped at, on its own.
-                const npy_intp stop = batched ? std::min(end, k + 1) : end;
-                try {
-                    for (; k < stop; ++k) {
-                        store(k, std::apply(function, arguments(k)), found);
-                    }
-                } catch (const std::invalid_argument& rejection) {
-                    Output<Result>::store_rejected(outputs(k).data());
-                    if constexpr (rejected == Rejected::coded) {
-                        write_code(k, RejectionMessages::instance().code(rejection.what()));
-                    } else if constexpr (rejected == Rejected::counted) {
-                        ++found.rejections;
-                    } else {
-                        found.invalid = true;
-                    }
-                    ++k;
-                } catch (const std::exception& failure) {
-                    if (!here) {
-                        return k;
-                    }
-                    Output<Result>::store_rejected(outputs(k).data());
-                    write_code(k, 0);
-                    raise_failure(failure);
-                    ++k;
+        while (k < end) {
+            k = run_batches(k, end, found);
+            // The element a batch stopped at, on its own.
+            const npy_intp stop = batched ? std::min(end, k + 1) : end;
+            try {
+                for (; k < stop; ++k) {
+                    store(k, std::apply(function, arguments(k)), found);
                 }
+            } catch (const std::invalid_argument& rejection) {
+                Output<Result>::store_rejected(outputs(k).data());
+                if constexpr (rejected == Rejected::coded) {
+                    write_code(k, RejectionMessages::instance().code(rejection.what()));
+                } else if constexpr (rejected == Rejected::counted) {
+                    ++found.rejections;
+                } else {
+                    found.invalid = true;
+                }
+                ++k;
+            } catch (const std::exception& failure) {
+                if (!here) {
+                    return k;
+                }
+                Output<Result>::store_rejected(outputs(k).data());
+                write_code(k, 0);
+                raise_failure(failure);
+                ++k;
             }
-            return end;
+        }
+        return end;
+    }
+
+    // NumPy's inner loop: a long loop in rounds, each round's parts run side by side, one per
+    // processor (the first in this thread), each thread with its own findings and
+    // floating-point flags, added up here.
+    template <Count count, Rejected rejected, bool contiguous, std::size_t... Index>
+    static void run(char** args, const npy_intp* dimensions, const npy_intp* strides, void* data,
+                    std::index_sequence<Index...> parameters) {
+        const Loop& loop = *static_cast<const Loop*>(data);
+        const npy_intp length = dimensions[0];
+        RejectionTally* const tally =
+            rejected == Rejected::counted ? RejectionTally::current() : nullptr;
+        if (tally != nullptr) {
+            ++tally->loops;
+        }
+        FloatingPointReport report;
+        const auto run_range = [&](npy_intp k, npy_intp end, Findings& found, bool here) {
+            return run_elements<count, rejected, contiguous>(args, dimensions, strides, loop, k,
+                                                             end, found, here, parameters);
         };
         Findings found;
         npy_intp k = 0;
-        // A long loop in rounds, each round's parts run side by side, one per processor (the
-        // first in this thread), each thread with its own findings and floating-point flags.
         const npy_intp parts = loop.parallel && !rows ? parallel_parts(length) : 1;
         if (parts > 1) {
             struct Part {
@@ -683,21 +697,24 @@ UfuncTables make_tables(void* loop) {
     return tables;
 }
 
-// The core functions that have a form for arrays of elements.
+// The batch form of `function`, if batch_forms lists one.
 template <class Result, class... Params>
 typename Loop<Result, Params...>::Batch batch_of(Result (*function)(Params...)) {
     using Batch = typename Loop<Result, Params...>::Batch;
-    if constexpr (std::is_same_v<Batch, decltype(&nr::pricing::bsm_price_many)>) {
-        if (function == &nr::pricing::bsm_price) {
-            return &nr::pricing::bsm_price_many;
-        }
-    }
-    if constexpr (std::is_same_v<Batch, decltype(&nr::pricing::black76_price_many)>) {
-        if (function == &nr::pricing::black76_price) {
-            return &nr::pricing::black76_price_many;
-        }
-    }
-    return nullptr;
+    Batch batch = nullptr;
+    std::apply(
+        [&](auto... form) {
+            const auto match = [&](auto pair) {
+                if constexpr (std::is_same_v<decltype(pair.second), Batch>) {
+                    if (pair.first == function) {
+                        batch = pair.second;
+                    }
+                }
+            };
+            (match(form), ...);
+        },
+        batch_forms);
+    return batch;
 }
 
 template <class Result, class... Params>
