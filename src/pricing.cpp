@@ -9,6 +9,10 @@
 
 #include <unistd.h>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -592,6 +596,44 @@ double black76_price(double F, double K, double r, double tau, double sigma, boo
     const Discounted d = discounted(F, K, r, tau, r);
     return black_price(d.Sq, d.Kr, sigma * std::sqrt(tau), call);
 }
+
+namespace lanes {
+
+// CPUID's AVX, FMA and OSXSAVE bits, the AVX2 bit, and XCR0's bits for the AVX registers (the
+// system saves them): asked directly, since __builtin_cpu_supports needs a symbol of libgcc
+// that a shared library built by clang may lack.
+bool available() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool supported = [] {
+        if (!built) {
+            return false;
+        }
+        unsigned a = 0;
+        unsigned b = 0;
+        unsigned c = 0;
+        unsigned d = 0;
+        if (__get_cpuid(1, &a, &b, &c, &d) == 0) {
+            return false;
+        }
+        const unsigned needed = bit_AVX | bit_FMA | bit_OSXSAVE;
+        if ((c & needed) != needed) {
+            return false;
+        }
+        unsigned xcr0_low = 0;
+        unsigned xcr0_high = 0;
+        __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
+        if ((xcr0_low & 6U) != 6U) {
+            return false;
+        }
+        return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & bit_AVX2) != 0;
+    }();
+    return supported;
+#else
+    return false;
+#endif
+}
+
+}  // namespace lanes
 
 namespace {
 

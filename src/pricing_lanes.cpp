@@ -391,10 +391,7 @@ unsigned bits(Mask m) {
 
 }  // namespace
 
-bool available() {
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return supported;
-}
+extern const bool built = true;
 
 // Everything the prices call is inlined, so that the lanes' blocks stay in registers.
 [[gnu::flatten]] Priced prices(const Markets& markets, Forms forms, double* price) {
@@ -475,9 +472,7 @@ bool available() {
 
 namespace nr::pricing::lanes {
 
-bool available() {
-    return false;
-}
+extern const bool built = false;
 
 Priced prices(const Markets&, Forms, double*) {
     return {0, 0};

@@ -3,7 +3,9 @@
 
 namespace nr::pricing::lanes {
 
-// Whether this build and processor have the lanes (x86-64 with AVX2 and FMA).
+// Whether this build has the lanes (x86-64, compiled for AVX2 and FMA), and whether this
+// processor runs them too (src/pricing.cpp: it must not be compiled for AVX2 itself).
+extern const bool built;
 bool available();
 
 // Markets per call of prices.

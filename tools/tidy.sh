@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # clang-tidy over the core's sources with the checks of .clang-tidy, from a compile database
-# of the plain C++ build (CLANG_TIDY selects the binary, default clang-tidy).
+# of the plain C++ build (CLANG_TIDY selects the binary, default clang-tidy); then a look at
+# the symbols of the lanes' AVX2 object (CXX selects the compiler, default g++).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -8,3 +9,17 @@ cmake -S . -B build/tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=R
 sources=$(find src -maxdepth 1 -name '*.cpp' ! -name main.cpp | sort)
 # shellcheck disable=SC2086
 "${CLANG_TIDY:-clang-tidy}" -p build/tidy --quiet $sources
+# The lanes' source is built for AVX2 and FMA: it may define no code that a baseline caller
+# could be linked to, only its entry point and the inline functions of its own namespace
+# (nr::avx2, see src/double_double.hpp).
+object=$(mktemp --suffix=.o)
+trap 'rm -f "$object"' EXIT
+"${CXX:-g++}" -std=c++17 -O3 -DNDEBUG -fPIC -ffp-contract=off -mavx2 -mfma -Iinclude \
+  -c src/pricing_lanes.cpp -o "$object"
+shared=$(nm -C --defined-only "$object" | grep -E ' [TWV] ' |
+  grep -v -E ' nr::pricing::lanes::prices\(| nr::avx2::' || true)
+if [ -n "$shared" ]; then
+  echo "src/pricing_lanes.cpp defines code other sources may be linked to:" >&2
+  echo "$shared" >&2
+  exit 1
+fi
