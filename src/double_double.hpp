@@ -246,6 +246,13 @@ inline Split split_exponent(double x) {
 // the inverse of 1 + j/64 nearest m, its logarithm from the table, and
 // log1p(r) = r + r^2 (-1/2 + r / 3 - ... - r^8 / 10), |r| below 2^-6.4, the last part in
 // double. Truncation and rounding about 2^-70 of the result.
+
+// The table's row for m: log_offset + the nearest integer to (m - 1) * 64.
+template <class Real>
+Real log_row_from_offset(Real m) {
+    return nearest_integer((m - 1.0) * 64.0);
+}
+
 // For x = m * 2^e: lo = x.lo * 2^-e, inverse = log_inverse[row] and table =
 // log_of_reciprocal[row] of m's row.
 template <class Real>
@@ -267,7 +274,7 @@ inline Double log(Double x) {
         return {std::log(x.hi), 0.0};  // -inf at 0, inf, NaN below 0 and for NaN
     }
     const Split parts = split_exponent(x.hi);
-    const int row = static_cast<int>(nearest_integer((parts.m - 1.0) * 64.0)) + tables::log_offset;
+    const int row = static_cast<int>(log_row_from_offset(parts.m)) + tables::log_offset;
     return log_of_parts(
         parts.m, static_cast<double>(parts.e), times_power_of_two(x.lo, -parts.e),
         tables::log_inverse[row],
@@ -276,12 +283,6 @@ inline Double log(Double x) {
 
 // log(x) rounded to double for a positive finite x, by the same reduction in double: within
 // about an ulp (and 2^-62 absolute near x = 1).
-// The table's row for m: log_offset + the nearest integer to (m - 1) * 64.
-template <class Real>
-Real log_row_from_offset(Real m) {
-    return nearest_integer((m - 1.0) * 64.0);
-}
-
 // For x = m * 2^e, with inverse = log_inverse[row] and log_of_reciprocal[row] of m's row.
 template <class Real>
 Real log_of_split(Real m, Real e, Real inverse, Pair<Real> log_of_reciprocal) {

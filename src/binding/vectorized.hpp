@@ -242,6 +242,77 @@ inline npy_intp available_processors() {
     return std::max<npy_intp>(1, std::thread::hardware_concurrency());
 }
 
+// What a run over some elements of a loop found, for the report and the tally: a thread's
+// own, added to the loop's after it.
+struct Findings {
+    bool invalid = false;
+    bool infinite = false;
+    std::size_t rejections = 0;
+};
+
+// A run over elements [begin, end) of a loop, adding what it finds to `found`: the element it
+// stopped before (a failure it leaves to the calling thread, where not `here`), or end.
+struct RangeRun {
+    npy_intp (*run)(const void* context, npy_intp begin, npy_intp end, Findings& found, bool here);
+    const void* context;
+
+    npy_intp operator()(npy_intp begin, npy_intp end, Findings& found, bool here) const {
+        return run(context, begin, end, found, here);
+    }
+};
+
+// Elements [0, length) in rounds of `parts` parts of `part_size` elements, each round's parts
+// run side by side (the first in this thread), each thread with its own findings and
+// floating-point flags; then, here and in order, the rest of each part from the element its
+// run stopped before, and the flags raised in this thread. What they all found.
+inline Findings run_in_parts(npy_intp length, npy_intp parts, npy_intp part_size, RangeRun range) {
+    struct Part {
+        npy_intp begin;
+        npy_intp end;
+        npy_intp reached;
+        Findings found;
+        int flags;
+    };
+    Findings found;
+    std::vector<Part> round(static_cast<std::size_t>(parts));
+    for (npy_intp k = 0; k < length; k += parts * part_size) {
+        for (npy_intp p = 0; p < parts; ++p) {
+            const npy_intp begin = std::min(length, k + p * part_size);
+            round[p] = {begin, std::min(length, begin + part_size), begin, {}, 0};
+        }
+        const auto run_part = [&range](Part& part) {
+            std::feclearexcept(FE_ALL_EXCEPT);
+            part.reached = range(part.begin, part.end, part.found, false);
+            part.flags = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW);
+        };
+        {
+            std::vector<std::thread> helpers;
+            for (npy_intp p = 1; p < parts && round[p].begin < length; ++p) {
+                try {
+                    helpers.emplace_back(run_part, std::ref(round[p]));
+                } catch (const std::system_error&) {
+                    break;  // no more threads to be had: the rest below, here
+                }
+            }
+            Part& first = round[0];
+            first.reached = range(first.begin, first.end, first.found, true);
+            for (std::thread& helper : helpers) {
+                helper.join();
+            }
+        }
+        for (Part& part : round) {
+            part.reached = range(part.reached, part.end, part.found, true);
+            found.invalid |= part.found.invalid;
+            found.infinite |= part.found.infinite;
+            found.rejections += part.found.rejections;
+            if (part.flags != 0) {
+                std::feraiseexcept(part.flags);
+            }
+        }
+    }
+    return found;
+}
+
 template <class Result, class... Params>
 struct Loop {
     using Function = Result (*)(Params...);
@@ -360,14 +431,6 @@ struct Loop {
             return Parameter<ParamAt<I>>::take(read<ParamAt<I>, count>(start), keywords[I]);
         }
     }
-
-    // What a run over some elements found, for the report and the tally: a thread's own,
-    // added to the loop's after it.
-    struct Findings {
-        bool invalid = false;
-        bool infinite = false;
-        std::size_t rejections = 0;
-    };
 
     // Elements [k, end) of NumPy's inner loop (`dimensions[0]` elements or rows, operand i's
     // `strides[i]` bytes apart), what they find added to `found`. Contiguous operands (the
@@ -521,9 +584,8 @@ struct Loop {
         return end;
     }
 
-    // NumPy's inner loop: a long loop in rounds, each round's parts run side by side, one per
-    // processor (the first in this thread), each thread with its own findings and
-    // floating-point flags, added up here.
+    // NumPy's inner loop: a long loop in parts side by side (run_in_parts), one per
+    // processor, a short one in one piece here.
     template <Count count, Rejected rejected, bool contiguous, std::size_t... Index>
     static void run(char** args, const npy_intp* dimensions, const npy_intp* strides, void* data,
                     std::index_sequence<Index...> parameters) {
@@ -540,54 +602,19 @@ struct Loop {
                                                              end, found, here, parameters);
         };
         Findings found;
-        npy_intp k = 0;
         const npy_intp parts = loop.parallel && !rows ? parallel_parts(length) : 1;
         if (parts > 1) {
-            struct Part {
-                npy_intp begin;
-                npy_intp end;
-                npy_intp reached;
-                Findings found;
-                int flags;
-            };
-            std::vector<Part> round(static_cast<std::size_t>(parts));
-            for (; k < length; k += parts * part_size) {
-                for (npy_intp p = 0; p < parts; ++p) {
-                    const npy_intp begin = std::min(length, k + p * part_size);
-                    round[p] = {begin, std::min(length, begin + part_size), begin, {}, 0};
-                }
-                const auto run_part = [&](Part& part) {
-                    std::feclearexcept(FE_ALL_EXCEPT);
-                    part.reached = run_range(part.begin, part.end, part.found, false);
-                    part.flags = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW);
-                };
-                {
-                    std::vector<std::thread> helpers;
-                    for (npy_intp p = 1; p < parts && round[p].begin < length; ++p) {
-                        try {
-                            helpers.emplace_back(run_part, std::ref(round[p]));
-                        } catch (const std::system_error&) {
-                            break;  // no more threads to be had: the rest below, here
-                        }
-                    }
-                    Part& first = round[0];
-                    first.reached = run_range(first.begin, first.end, first.found, true);
-                    for (std::thread& helper : helpers) {
-                        helper.join();
-                    }
-                }
-                for (Part& part : round) {
-                    part.reached = run_range(part.reached, part.end, part.found, true);
-                    found.invalid |= part.found.invalid;
-                    found.infinite |= part.found.infinite;
-                    found.rejections += part.found.rejections;
-                    if (part.flags != 0) {
-                        std::feraiseexcept(part.flags);
-                    }
-                }
-            }
+            using RunRange = decltype(run_range);
+            const RangeRun range{[](const void* context, npy_intp begin, npy_intp end,
+                                    Findings& part_found, bool here) {
+                                     return (*static_cast<const RunRange*>(context))(
+                                         begin, end, part_found, here);
+                                 },
+                                 &run_range};
+            found = run_in_parts(length, parts, part_size, range);
+        } else {
+            run_range(0, length, found, true);
         }
-        run_range(k, length, found, true);
         report.invalid |= found.invalid;
         report.infinite |= found.infinite;
         if (tally != nullptr) {
